@@ -1,0 +1,12 @@
+# Texts and addresses fixed when the program is built.
+include(GNUInstallDirs)
+set(ONDRIX_VERSION_TEXT "1.32" CACHE STRING "Version shown and sent to CDDB servers")
+set(ONDRIX_SUPPORT_EMAIL "support@ondrix.invalid" CACHE STRING "The maker's support e-mail address")
+set(ONDRIX_WEB_PAGE "https://ondrix.invalid/" CACHE STRING "The maker's web page")
+set(ONDRIX_CDDB_HOST "gnudb.gnudb.org" CACHE STRING "Default CDDB server host (HTTP, port 80)")
+set(ONDRIX_CDDB_HOMEPAGE "https://gnudb.org/" CACHE STRING "Home page of the CDDB service")
+set(ONDRIX_MAKER_CREDIT "by the Ondrix makers" CACHE STRING "Credit written after the program name in stored entries")
+set(ONDRIX_NOTICE "Copyright (c) 2026 the Ondrix makers. Free software." CACHE STRING "The maker's notice in the About box")
+set(ONDRIX_CREDITS_FORMAT "The xmcd disc entry format and the CDDB concept are the work of their original author." CACHE STRING "Credit for the xmcd format and the CDDB concept")
+set(ONDRIX_CREDITS_SERVER "Disc data comes from the CDDB servers of the community that runs them." CACHE STRING "Credit for the CDDB server software and service")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/BuildSettings.h.in ${CMAKE_CURRENT_BINARY_DIR}/generated/BuildSettings.h @ONLY)

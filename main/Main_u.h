@@ -1,0 +1,180 @@
+#pragma once
+// TMain: the main window. It owns the player, the three timers, the track list and the
+// menu; every handler runs on the UI thread.
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TCdPlayer;
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs FormCreate, as the framework does on creation.
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // Components, named as in the layout (each is also its object name).
+    QFrame* Panel = nullptr;
+    QLabel* Display = nullptr;
+    QLabel* Time = nullptr;
+    QToolButton* Play = nullptr;
+    QToolButton* Pause = nullptr;
+    QToolButton* Stop = nullptr;
+    QToolButton* Previous_Track = nullptr;
+    QToolButton* Skip_Backwards = nullptr;
+    QToolButton* Skip_Forwards = nullptr;
+    QToolButton* Next_Track = nullptr;
+    QToolButton* Eject = nullptr;
+    QLabel* Label_Artist = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* ArtistName = nullptr;
+    QLabel* Label_Title = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QLabel* TitleName = nullptr;
+    QLabel* Label_Track = nullptr;
+    QComboBox* List = nullptr;
+    QComboBox* DriveLetters = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};  // "Total Play:", "Track:", count
+    TCdPlayer* Player = nullptr;
+    QTimer* Timer = nullptr;   // play clock, 1000 ms
+    QTimer* Timer1 = nullptr;  // disc poll, 2000 ms
+    QTimer* Timer2 = nullptr;  // held skip, 50 ms
+    QMenuBar* Menu = nullptr;
+
+    QMenu* Disc = nullptr;
+    QAction* PlayList1 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* View = nullptr;
+    QAction* DiscInformation = nullptr;
+    QAction* StatusBar1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* TrackTimeElapsed = nullptr;
+    QAction* TrackTimeRemaining = nullptr;
+    QActionGroup* TrackTimeGroup = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* SpecialInformation1 = nullptr;
+    QMenu* Actions = nullptr;
+    QAction* Play1 = nullptr;
+    QAction* Stop1 = nullptr;
+    QAction* Pause1 = nullptr;
+    QAction* Eject1 = nullptr;
+    QAction* Next_Track1 = nullptr;
+    QAction* Previous_Track1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* RetrievefromCDDB1 = nullptr;
+    QAction* SubmittoCDDB1 = nullptr;
+    QMenu* Options = nullptr;
+    QAction* ContiniousPlay = nullptr;
+    QAction* RepeatTrack = nullptr;
+    QAction* RandomOrder = nullptr;
+    QAction* IntroPlay = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Preferen1 = nullptr;
+    QMenu* Help = nullptr;
+    QAction* OndrixWebPage1 = nullptr;
+    QAction* AboutOndrix = nullptr;
+
+    // Playback state.
+    bool IsPlaying = false;
+    uint32_t LastPosition = 0;
+    int CurrentTrack = 1;
+    int TimeMode = -1;
+    int DiscState = -1;
+    int SkipPosition = 0;
+    bool SkipForward = false;
+
+    // The application title (task bar text): shown as the window title while minimised.
+    QString ApplicationTitle() const { return applicationTitle; }
+    void SetApplicationTitle(const QString& title);
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void FindCdDrives();
+    // True when the first-run steps ran.
+    bool LoadSettings();
+    void FirstRunSetup();
+    void SaveSettings();
+    void StartDrive();
+    void ShowNoDisc();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void PlayerError(QObject* Sender, uint32_t ErrCode, const QString& ErrStr);
+
+    // Transport and play modes.
+    void PlayClick();
+    void PauseClick();
+    void StopClick();
+    void EjectClick();
+    void Next_TrackClick();
+    void Previous_TrackClick();
+    void Skip_ForwardsMouseDown();
+    void Skip_ForwardsMouseUp();
+    void Skip_BackwardsMouseDown();
+    void Skip_BackwardsMouseUp();
+    void SkipStart(bool Forward);
+    void SkipEnd();
+    void Timer2Timer();
+    void ListChange();
+    void ContiniousPlayClick();
+    void RepeatTrackClick();
+    void IntroPlayClick();
+    void RandomOrderClick();
+    void ShuffleTracks();
+    void UpdateNextButton();
+    void TrackEnded();
+    bool CheckIntroEnd(int Seconds);
+
+    // Display, timers and menu commands.
+    void TimerTimer();
+    void Timer1Timer();
+    void DisplayClick();
+    void TrackTimeElapsedClick();
+    void TrackTimeRemainingClick();
+    void DiscInformationClick();
+    void StatusBar1Click();
+    void PlayList1Click();
+    void Contents1Click();
+    void SpecialInformation1Click();
+    void RetrievefromCDDB1Click();
+    void SubmittoCDDB1Click();
+    void Preferen1Click();
+    void AboutOndrixClick();
+    void OndrixWebPage1Click();
+    void Exit1Click();
+
+    // Starts the disc load worker.
+    void StartDiscLoad();
+    // True while a disc load worker runs.
+    bool IsLoading() const;
+
+signals:
+    void applicationTitleChanged(const QString& title);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+
+    QString applicationTitle = QStringLiteral("Ondrix");
+    bool closeStepsDone = false;
+};

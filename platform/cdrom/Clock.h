@@ -1,0 +1,16 @@
+#pragma once
+// Wall-clock time as the drives see it. Plays are timed against it, so tests can replace it
+// with a manual clock and step a play without waiting.
+
+#include <cstdint>
+#include <functional>
+
+namespace cdrom {
+
+// Milliseconds since the epoch.
+int64_t NowMs();
+
+// Replaces the clock for this process; an empty function restores the system clock.
+void SetClock(std::function<int64_t()> clock);
+
+}  // namespace cdrom

@@ -1,0 +1,27 @@
+#include "platform/cdrom/Drive.h"
+
+namespace cdrom {
+
+int32_t Toc::trackLength(int t) const {
+    if (t < 1 || t > trackCount()) {
+        return 0;
+    }
+    const int32_t start = tracks[t - 1].start;
+    if (t < trackCount()) {
+        return tracks[t].start - start;
+    }
+    // The last track ends one frame before the lead-out.
+    return leadout - start - 1;
+}
+
+int Toc::trackAt(int32_t frame) const {
+    int found = 0;
+    for (int t = 1; t <= trackCount(); ++t) {
+        if (tracks[t - 1].start <= frame) {
+            found = t;
+        }
+    }
+    return found;
+}
+
+}  // namespace cdrom

@@ -1,0 +1,47 @@
+#pragma once
+// Drive letters as the player knows them: a root "X:\" names a CD-ROM drive when a virtual
+// drive was created with that letter, or when it is one of the real drives, which take the
+// letters from D upward that no virtual drive holds, in the order libcdio lists them.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/cdrom/Drive.h"
+
+namespace drives {
+
+// Values of the drive type query.
+enum DriveType : unsigned {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+struct DriveEntry {
+    QChar letter;     // upper case
+    QString kind;     // "virtual" or "real"
+    QString device;   // state file or device path
+};
+
+// The drive type of a root given as letter, colon, backslash ("E:\"); anything else is
+// DRIVE_NO_ROOT_DIR.
+DriveType GetDriveType(const QString& root);
+
+// Every CD-ROM drive, sorted by letter.
+std::vector<DriveEntry> ListDrives();
+
+// A handle on the drive of a letter, or null when no drive has it.
+std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter);
+
+// Folder of the virtual drives' state files: $ONDRIX_VDRIVES, else
+// $XDG_STATE_HOME/ondrix/drives (~/.local/state/ondrix/drives).
+QString VirtualDrivesFolder();
+
+}  // namespace drives

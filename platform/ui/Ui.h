@@ -1,0 +1,34 @@
+#pragma once
+// Message boxes and ending the program. With ONDRIX_UI_RECORD set (headless runs) a message
+// is written to standard error instead of shown. Tests in the same process turn recording on
+// with SetRecording(true): messages are kept in the record, and ending the program is noted
+// instead of done.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ui {
+
+// A plain message box with one OK button; the title is "Ondrix".
+void ShowMessage(const QString& text, QWidget* parent = nullptr);
+// The same with an error icon, for errors that the user must read.
+void ShowError(const QString& text, QWidget* parent = nullptr);
+
+// Ends the program at once with the exit code: no window is closed, nothing is saved.
+void EndProgram(int exitCode = 1);
+
+struct Record {
+    QStringList messages;  // every message shown, in order
+    bool ended = false;
+    int exitCode = 0;
+};
+
+// Messages are not shown when ONDRIX_UI_RECORD is set or after SetRecording(true).
+bool IsRecording();
+void SetRecording(bool on);
+Record& Recorded();
+void ClearRecord();
+
+}  // namespace ui

@@ -1,0 +1,153 @@
+#pragma once
+// TCdPlayer: the owner of one audio-CD device of the media control interface, the disc
+// information record of the disc in the drive, and the window's controls that follow the
+// drive (bound by reference; an unset reference is skipped).
+//
+// Threads: the player belongs to the UI thread. Every operation may also be called from the
+// disc load worker: it is then carried out on the UI thread and the worker waits for it, so
+// the steps keep their order and nothing else touches the record meanwhile.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QLabel;
+
+struct TrackTime {
+    uint8_t Minute = 0;
+    uint8_t Second = 0;
+    int32_t Frames = 0;
+};
+
+// The notify message of the media control interface, passed by reference.
+struct TMessage {
+    uint32_t Msg = 0;
+    uintptr_t WParam = 0;
+    intptr_t LParam = 0;
+    intptr_t Result = 0;
+};
+
+inline constexpr uint32_t MM_MCINOTIFY = 0x3B9;
+
+// A revision line of an entry whose number does not parse.
+struct EntryFormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using TErrorEvent = std::function<void(QObject* Sender, uint32_t ErrCode, const QString& ErrStr)>;
+using TMMNotifyEvent = std::function<void(QObject* Sender, TMessage& Msg)>;
+
+inline constexpr int MaxTracks = 101;  // room in the track tables (1..101)
+inline constexpr int MaxDiscTracks = 99;  // what an audio disc can hold
+
+class TCdPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TCdPlayer(QObject* parent = nullptr);
+    ~TCdPlayer() override;
+
+    // Device and disc fields, in their declared order.
+    uint16_t DeviceId = 0;
+    QString DiscId;
+    std::array<TrackTime, MaxTracks + 1> TrackStarts{};   // index 1..101; 0 unused
+    std::array<TrackTime, MaxTracks + 1> TrackLengths{};  // index 1..101; 0 unused
+    int32_t DiscLength = 0;
+    uint8_t TrackCount = 0;
+    TMMNotifyEvent OnMMNotify;
+    TErrorEvent OnError;
+    uint32_t LastError = 0;
+    char ErrorText[129] = {};
+    QString Drive;
+
+    // Bound controls.
+    QLabel* lArtist = nullptr;
+    QLabel* lTitle = nullptr;
+    QComboBox* lTitles = nullptr;
+    QAbstractButton* btPlay = nullptr;
+    QAbstractButton* btPause = nullptr;
+    QAbstractButton* btStop = nullptr;
+    QAbstractButton* btNext = nullptr;
+    QAbstractButton* btPrev = nullptr;
+    QAbstractButton* btStep = nullptr;
+    QAbstractButton* btBack = nullptr;
+    QAbstractButton* btEject = nullptr;
+    QAction* mPlay = nullptr;
+    QAction* mPause = nullptr;
+    QAction* mStop = nullptr;
+    QAction* mNext = nullptr;
+    QAction* mPrev = nullptr;
+    QAction* mStep = nullptr;
+    QAction* mBack = nullptr;
+    QAction* mEject = nullptr;
+
+    QString DiscTitle;
+    QString Artist;
+    QString Title;
+    QString Category = QStringLiteral("<unknown>");
+    int32_t Revision = 0;
+    QStringList TrackTitles;
+    QStringList Extras;
+    QString DatabaseFolder;
+
+    // The device.
+    void OpenDevice();
+    void CloseDevice();
+    void SetTimeFormat(uint32_t format);
+    void PlayTo(uint32_t to);
+    void PlayRange(uint32_t from, uint32_t to);
+    void Stop();
+    void Pause();
+    void SeekTo(uint32_t to);
+    uint32_t GetPosition();
+    uint8_t GetTrackCount();
+    uint32_t GetTrackStart(uint8_t track);
+    uint32_t GetTrackLength(uint8_t track);
+    uint32_t GetMode();
+    bool GetMediaPresent();
+    bool IsFirstTrackAudio();
+    bool IsAudioDiscPresent();
+    void OpenDoor();
+    void CloseDoor();
+    void ReportError();
+    void MMNotify(TMessage& Msg);
+
+    // Bound controls and navigation.
+    void SetControls(bool Play, bool Pause, bool Stop, bool Eject, bool Next, bool Prev,
+                     bool Step, bool Back);
+    void ShowDiscInfo();
+    void PlayTrack(uint8_t track);
+    void NextTrack(uint8_t track);
+    bool PreviousTrack(uint8_t track);
+
+    // Disc information.
+    void ClearDiscInfo();
+    // False when the disc cannot be held (more tracks than the tables take); the record is
+    // then cleared and nothing is shown.
+    bool LoadDisc();
+    void ComputeDiscId();
+    void ReadTrackLengths();
+    static int32_t DigitSum(int32_t n);
+
+    // The local database.
+    bool FindLocalEntry(bool show);
+    // Throws EntryFormatError when the revision line holds no whole number.
+    void ReadEntry();
+
+    // Whether the last entry read was UTF-8 (else Latin-1); a writer keeps that encoding so
+    // that an entry read and written back unchanged keeps its bytes.
+    bool EntryIsUtf8 = true;
+
+    // Runs fn on the player's thread and waits for it; at once when already there.
+    void RunOnPlayerThread(const std::function<void()>& fn);
+};
+
+// Unit-level flag: true while a device is open in this process.
+extern bool DeviceOpen;
