@@ -223,9 +223,28 @@ MCIERROR Set(Device& d, uint32_t flags, const MciSetParams* p) {
     return MCIERR_NONE;
 }
 
+bool IsKnownItem(uint32_t item) {
+    switch (item) {
+        case MCI_STATUS_LENGTH:
+        case MCI_STATUS_POSITION:
+        case MCI_STATUS_NUMBER_OF_TRACKS:
+        case MCI_STATUS_MODE:
+        case MCI_STATUS_MEDIA_PRESENT:
+        case MCI_STATUS_TIME_FORMAT:
+        case MCI_STATUS_CURRENT_TRACK:
+        case MCI_CDA_STATUS_TYPE_TRACK:
+            return true;
+        default:
+            return false;
+    }
+}
+
 MCIERROR StatusItem(Device& d, uint32_t flags, const MciStatusParams& p, uintptr_t& value) {
     if (!(flags & MCI_STATUS_ITEM)) {
         return MCIERR_MISSING_PARAMETER;
+    }
+    if (!IsKnownItem(p.item)) {
+        return MCIERR_UNSUPPORTED_FUNCTION;
     }
     // Items that tell the state of the drive and need no disc.
     if (p.item == MCI_STATUS_TIME_FORMAT) {
