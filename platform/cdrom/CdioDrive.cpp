@@ -3,8 +3,12 @@
 
 namespace cdrom {
 
-std::vector<std::string> ListRealDrives() { return {}; }
+std::vector<std::string> ListRealDrives() {
+    return {};
+}
 
-std::unique_ptr<Drive> OpenCdioDrive(const std::string&) { return nullptr; }
+std::unique_ptr<Drive> OpenCdioDrive(const std::string&) {
+    return nullptr;
+}
 
 }  // namespace cdrom

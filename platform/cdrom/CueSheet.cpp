@@ -140,7 +140,9 @@ std::optional<Disc> Parser::run(QString* error) {
     QFile file(sheet_.absoluteFilePath());
     bool ok = true;
     if (!file.open(QIODevice::ReadOnly)) {
-        ok = fail(QStringLiteral("cannot read the CUE sheet: %1").arg(file.errorString()));
+        error_ = QStringLiteral("cannot read the CUE sheet %1: %2")
+                     .arg(sheet_.absoluteFilePath(), file.errorString());
+        ok = false;
     }
     const QStringList lines =
         ok ? DecodeSheet(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))

@@ -306,8 +306,9 @@ void TestCueSheet::missingSheet() {
     QTemporaryDir dir;
     QString error;
     QVERIFY(!ReadCueSheet(dir.path() + QStringLiteral("/none.cue"), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("none.cue: cannot read the CUE sheet")),
-             qPrintable(error));
+    QVERIFY2(
+        error.startsWith(QStringLiteral("cannot read the CUE sheet %1/none.cue").arg(dir.path())),
+        qPrintable(error));
 }
 
 void TestCueSheet::waveData_data() {
