@@ -3,12 +3,8 @@
 
 namespace cdrom {
 
-std::vector<std::string> ListRealDrives() {
-    return {};
-}
+std::vector<std::string> ListRealDrives() { return {}; }
 
-std::unique_ptr<Drive> OpenCdioDrive(const std::string&) {
-    return nullptr;
-}
+std::unique_ptr<Drive> OpenCdioDrive(const std::string&) { return nullptr; }
 
 }  // namespace cdrom

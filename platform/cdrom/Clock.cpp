@@ -19,8 +19,6 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void SetClock(std::function<int64_t()> clock) {
-    clockFunction() = std::move(clock);
-}
+void SetClock(std::function<int64_t()> clock) { clockFunction() = std::move(clock); }
 
 }  // namespace cdrom

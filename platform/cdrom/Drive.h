@@ -37,12 +37,12 @@ enum class AudioState { Stopped, Playing, Paused };
 
 enum class Error {
     None,
-    NoMedia,      // tray open or no disc
-    DriveGone,    // the drive (or its state) no longer exists
-    Unsupported,  // the drive cannot do this
-    Hardware,     // the drive reported a failure
-    OutOfRange,   // an address outside the disc
-    NotAudio,     // play of a data track
+    NoMedia,       // tray open or no disc
+    DriveGone,     // the drive (or its state) no longer exists
+    Unsupported,   // the drive cannot do this
+    Hardware,      // the drive reported a failure
+    OutOfRange,    // an address outside the disc
+    NotAudio,      // play of a data track
 };
 
 struct Status {
