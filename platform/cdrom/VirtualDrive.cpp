@@ -374,6 +374,10 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
     return StoreState(letter, state, &why) || fail(why);
 }
 
+bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
+    return insert(letter, disc, std::nullopt, error);
+}
+
 bool VirtualDrive::insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
                           QString* error) {
     QString why = CheckDisc(disc);

@@ -258,9 +258,9 @@ void TestVirtualDrive::insertReplacesTheDisc() {
     QString error;
     Disc bad = ThreeTrackDisc();
     bad.toc.leadout = 100;
-    QVERIFY(!VirtualDrive::insert(QLatin1Char('E'), bad, {}, &error));
+    QVERIFY(!VirtualDrive::insert(QLatin1Char('E'), bad, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!VirtualDrive::insert(QLatin1Char('F'), bad, {}, &error));
+    QVERIFY(!VirtualDrive::insert(QLatin1Char('F'), bad, &error));
     QCOMPARE(drive.readToc(toc), Error::None);
     QCOMPARE(toc.leadout, 51116);
 }
