@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "platform/cdrom/Clock.h"
 #include "platform/cdrom/DemoDisc.h"
@@ -63,6 +65,7 @@ private slots:
     void semantics_data();
     void semantics();
     void handlesShareOneState();
+    void concurrentChangesStayWhole();
     void createRefusesBadDrives_data();
     void createRefusesBadDrives();
     void insertReplacesTheDisc();
@@ -185,6 +188,32 @@ void TestVirtualDrive::handlesShareOneState() {
     QCOMPARE(second.status(s), Error::None);
     QCOMPARE(s.state, AudioState::Playing);
     QCOMPARE(s.position, 14665 + 300);
+}
+
+void TestVirtualDrive::concurrentChangesStayWhole() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), DemoDisc()));
+    // Handles on threads of their own change and read the drive at once; every call must see
+    // a whole state file, never one half written.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; ++n) {
+        threads.emplace_back([n, &failures] {
+            VirtualDrive drive(QLatin1Char('E'));
+            for (int i = 0; i < 100; ++i) {
+                Status s;
+                if (drive.seek(150 + n * 1000 + i) != Error::None ||
+                    drive.status(s) != Error::None || !s.mediaPresent) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(VirtualDrive::read(QLatin1Char('E')));
 }
 
 void TestVirtualDrive::createRefusesBadDrives_data() {
