@@ -278,6 +278,8 @@ private slots:
         player->Revision = 7;
         player->Extras = QStringList{QStringLiteral("note")};
 
+        // The window empties its list before a new disc loads.
+        controls->list.clear();
         OpenOn(MakeDisc({150, 14665, 31585}, 51116));
         QVERIFY(player->LoadDisc());
         const TrackTime& t1 = player->TrackStarts[1];
