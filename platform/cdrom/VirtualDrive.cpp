@@ -82,6 +82,13 @@ bool StoreState(QChar letter, const VirtualState& state, QString* why) {
     return true;
 }
 
+QString CheckTocDelay(int ms) {
+    if (ms < 0 || ms > MaxTocDelayMs) {
+        return QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs);
+    }
+    return {};
+}
+
 QString NoDrive(QChar letter) {
     return QStringLiteral("no virtual drive %1:").arg(letter);
 }
@@ -344,8 +351,8 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
             return fail(why);
         }
     }
-    if (tocDelayMs < 0 || tocDelayMs > MaxTocDelayMs) {
-        return fail(QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs));
+    if (const QString why = CheckTocDelay(tocDelayMs); !why.isEmpty()) {
+        return fail(why);
     }
     const QString dir = folder();
     if (!QDir().mkpath(dir)) {
@@ -367,8 +374,12 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
     return StoreState(letter, state, &why) || fail(why);
 }
 
-bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
+bool VirtualDrive::insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                          QString* error) {
     QString why = CheckDisc(disc);
+    if (why.isEmpty() && tocDelayMs) {
+        why = CheckTocDelay(*tocDelayMs);
+    }
     if (!why.isEmpty()) {
         return Report(Error::OutOfRange, why, error);
     }
@@ -376,6 +387,7 @@ bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
         letter.toUpper(),
         [&](VirtualState& s) {
             LoadDisc(s, disc);
+            s.tocDelayMs = tocDelayMs.value_or(s.tocDelayMs);
             return Error::None;
         },
         &why);
@@ -415,9 +427,8 @@ bool VirtualDrive::remove(QChar letter, QString* error) {
 }
 
 bool VirtualDrive::setTocDelay(QChar letter, int ms, QString* error) {
-    QString why;
-    if (ms < 0 || ms > MaxTocDelayMs) {
-        why = QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs);
+    QString why = CheckTocDelay(ms);
+    if (!why.isEmpty()) {
         return Report(Error::OutOfRange, why, error);
     }
     const Error e = Update(

@@ -60,7 +60,9 @@ public:
     static bool create(QChar letter, const std::optional<Disc>& disc, int tocDelayMs = 0,
                        QString* error = nullptr);
     // Puts a disc in (replacing any) and closes the tray: stopped at the start of track 1.
-    static bool insert(QChar letter, const Disc& disc, QString* error = nullptr);
+    // A delay given replaces the drive's table-of-contents delay.
+    static bool insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs = {},
+                       QString* error = nullptr);
     // The drive's own eject button: play stops and the tray opens; the disc stays in it.
     static bool eject(QChar letter, QString* error = nullptr);
     // Closes the tray; a disc in it is then present, stopped at the start of track 1.
