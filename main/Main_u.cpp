@@ -1,22 +1,647 @@
 #include "main/Main_u.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
 
-// The window's layout and start-up steps are being built; this is the bare frame.
-TMain::TMain(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("Main")); }
+#include "BuildSettings.h"
+#include "database/misc_u.h"
+#include "main/Toc_u.h"
+#include "platform/drives/DriveLetters.h"
+#include "platform/mci/Mci.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+
+// The pictures of the speed buttons live in a resource file of the core library; a static
+// library drops it unless someone asks for it by name.
+static void InitButtonPictures() {
+    Q_INIT_RESOURCE(buttons);
+}
+
+namespace {
+
+constexpr int ClientWidth = 332;
+constexpr int FullClientHeight = 166;
+constexpr int DiscInformationHeight = 80;
+constexpr int StatusBarHeight = 19;
+constexpr uint32_t ModePlay = mci::MCI_MODE_PLAY;
+
+const QString FaceName = QStringLiteral("MS Sans Serif");
+
+// The Windows face named by the layout is missing here; a face of its narrow metrics keeps
+// the captions inside their places.
+void SubstituteFace() {
+    static bool done = false;
+    if (!done) {
+        QFont::insertSubstitutions(
+            FaceName,
+            {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+             QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+        done = true;
+    }
+}
+
+QFont FaceOfPixels(int pixels) {
+    QFont font(FaceName);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// White text in every state: a disabled display keeps its look.
+void PaintWhite(QWidget* w) {
+    QPalette pal = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::WindowText, Qt::white);
+    }
+    w->setPalette(pal);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    return label;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, QRect place) {
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setGeometry(place);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return bevel;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, QRect place, const QString& hint,
+                             const char* picture) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(QIcon(QStringLiteral(":/buttons/") + QLatin1String(picture)));
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& shortcut = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+QAction* MakeSeparator(QMenu* menu, const char* name) {
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+}  // namespace
+
+TMain::TMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    InitButtonPictures();
+    SubstituteFace();
+    setObjectName(QStringLiteral("Main"));
+    setFont(FaceOfPixels(11));
+    BuildLayout();
+    BuildMenu();
+    ConnectHandlers();
+    FitClientArea(FullClientHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
 
 TMain::~TMain() = default;
 
+void TMain::BuildLayout() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    Panel = new QFrame(client);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setGeometry(8, 8, 169, 57);
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel->setLineWidth(1);
+    Panel->setAutoFillBackground(true);
+    {
+        QPalette pal = Panel->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(group, QPalette::Window, Qt::black);
+        }
+        Panel->setPalette(pal);
+    }
+
+    Display = MakeLabel(Panel, "Display", QRect(1, 2, 160, 39), QStringLiteral("(--) --:--"));
+    Display->setAlignment(Qt::AlignCenter);
+    Display->setFont(FaceOfPixels(24));
+    PaintWhite(Display);
+
+    Time = MakeLabel(Panel, "Time", QRect(8, 40, 95, 13), QStringLiteral("Track Time Elapsed"));
+    Time->setFont(FaceOfPixels(11));
+    PaintWhite(Time);
+
+    Play =
+        MakeSpeedButton(client, "Play", QRect(200, 8, 75, 25), QStringLiteral("Play"), "play.svg");
+    Pause = MakeSpeedButton(client, "Pause", QRect(275, 8, 25, 25), QStringLiteral("Pause"),
+                            "pause.svg");
+    Stop =
+        MakeSpeedButton(client, "Stop", QRect(300, 8, 25, 25), QStringLiteral("Stop"), "stop.svg");
+    Previous_Track = MakeSpeedButton(client, "Previous_Track", QRect(200, 40, 25, 25),
+                                     QStringLiteral("Previous Track"), "previous.svg");
+    Skip_Backwards = MakeSpeedButton(client, "Skip_Backwards", QRect(225, 40, 25, 25),
+                                     QStringLiteral("Skip Backwards"), "backwards.svg");
+    Skip_Forwards = MakeSpeedButton(client, "Skip_Forwards", QRect(250, 40, 25, 25),
+                                    QStringLiteral("Skip Forwards"), "forwards.svg");
+    Next_Track = MakeSpeedButton(client, "Next_Track", QRect(275, 40, 25, 25),
+                                 QStringLiteral("Next Track"), "next.svg");
+    Eject = MakeSpeedButton(client, "Eject", QRect(300, 40, 25, 25), QStringLiteral("Eject"),
+                            "eject.svg");
+
+    Label_Artist =
+        MakeLabel(client, "Label_Artist", QRect(16, 80, 26, 13), QStringLiteral("Artist:"));
+    Label_Artist->adjustSize();
+    Bevel1 = MakeBevel(client, "Bevel1", QRect(48, 76, 281, 21));
+    ArtistName = MakeLabel(client, "ArtistName", QRect(56, 80, 265, 13), QString());
+    ArtistName->setAlignment(Qt::AlignCenter);
+
+    Label_Title =
+        MakeLabel(client, "Label_Title", QRect(16, 104, 23, 13), QStringLiteral("Title:"));
+    Label_Title->adjustSize();
+    Bevel2 = MakeBevel(client, "Bevel2", QRect(48, 100, 281, 21));
+    TitleName = MakeLabel(client, "TitleName", QRect(56, 104, 265, 13), QString());
+    TitleName->setAlignment(Qt::AlignCenter);
+
+    Label_Track =
+        MakeLabel(client, "Label_Track", QRect(8, 128, 31, 13), QStringLiteral("Trac&k:"));
+    Label_Track->adjustSize();
+    List = new QComboBox(client);
+    List->setObjectName(QStringLiteral("List"));
+    List->setGeometry(48, 124, 281, 21);
+    List->setEditable(false);
+    Label_Track->setBuddy(List);
+
+    // The selector lies over the title's frame; it is shown only with two or more drives.
+    DriveLetters = new QComboBox(client);
+    DriveLetters->setObjectName(QStringLiteral("DriveLetters"));
+    DriveLetters->setGeometry(292, 100, 37, 21);
+    DriveLetters->setEditable(false);
+    DriveLetters->raise();
+
+    // Panels sit at fixed places; the last one reaches to the right edge, as a status bar's
+    // last part does.
+    StatusBar = new QStatusBar(client);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->setGeometry(0, FullClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+    const int edges[4] = {0, 120, 310, ClientWidth};
+    const char* panelNames[3] = {"StatusPanel0", "StatusPanel1", "StatusPanel2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(StatusBar);
+        panel->setObjectName(QLatin1String(panelNames[i]));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setIndent(2);
+        panel->setGeometry(edges[i], 1, edges[i + 1] - edges[i] - (i < 2 ? 2 : 0),
+                           StatusBarHeight - 1);
+        StatusPanels[i] = panel;
+    }
+    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StatusBar->raise();
+
+    Player = new TCdPlayer(this);
+    Player->setObjectName(QStringLiteral("Player"));
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(50);
+}
+
+void TMain::BuildMenu() {
+    Menu = menuBar();
+    Menu->setObjectName(QStringLiteral("Menu"));
+
+    Disc = Menu->addMenu(QStringLiteral("&Disc"));
+    Disc->setObjectName(QStringLiteral("Disc"));
+    PlayList1 = MakeItem(Disc, "PlayList1", QStringLiteral("Edit Play &List..."));
+    PlayList1->setEnabled(false);
+    N4 = MakeSeparator(Disc, "N4");
+    Exit1 = MakeItem(Disc, "Exit1", QStringLiteral("E&xit"));
+
+    View = Menu->addMenu(QStringLiteral("&View"));
+    View->setObjectName(QStringLiteral("View"));
+    DiscInformation = MakeItem(View, "DiscInformation", QStringLiteral("Disc &Information"));
+    DiscInformation->setCheckable(true);
+    DiscInformation->setChecked(true);
+    StatusBar1 = MakeItem(View, "StatusBar1", QStringLiteral("&Status Bar"));
+    StatusBar1->setCheckable(true);
+    StatusBar1->setChecked(true);
+    N1 = MakeSeparator(View, "N1");
+    TrackTimeElapsed = MakeItem(View, "TrackTimeElapsed", QStringLiteral("Track Time &Elapsed"));
+    TrackTimeRemaining =
+        MakeItem(View, "TrackTimeRemaining", QStringLiteral("Track Time &Remaining"));
+    TrackTimeGroup = new QActionGroup(this);
+    TrackTimeGroup->setObjectName(QStringLiteral("TrackTimeGroup"));
+    TrackTimeGroup->setExclusive(true);
+    for (QAction* item : {TrackTimeElapsed, TrackTimeRemaining}) {
+        item->setCheckable(true);
+        TrackTimeGroup->addAction(item);
+    }
+    TrackTimeElapsed->setChecked(true);
+    N5 = MakeSeparator(View, "N5");
+    Contents1 = MakeItem(View, "Contents1", QStringLiteral("Contents"));
+    Contents1->setEnabled(false);
+    SpecialInformation1 =
+        MakeItem(View, "SpecialInformation1", QStringLiteral("Special Information"));
+    SpecialInformation1->setEnabled(false);
+
+    Actions = Menu->addMenu(QStringLiteral("&Actions"));
+    Actions->setObjectName(QStringLiteral("Actions"));
+    Play1 =
+        MakeItem(Actions, "Play1", QStringLiteral("&Play"), QKeySequence(QStringLiteral("Ctrl+P")));
+    Stop1 =
+        MakeItem(Actions, "Stop1", QStringLiteral("&Stop"), QKeySequence(QStringLiteral("Ctrl+S")));
+    Pause1 = MakeItem(Actions, "Pause1", QStringLiteral("P&ause"),
+                      QKeySequence(QStringLiteral("Ctrl+A")));
+    Eject1 = MakeItem(Actions, "Eject1", QStringLiteral("&Eject"),
+                      QKeySequence(QStringLiteral("Ctrl+E")));
+    Next_Track1 = MakeItem(Actions, "Next_Track1", QStringLiteral("&Next track"),
+                           QKeySequence(QStringLiteral("Ctrl+N")));
+    Previous_Track1 = MakeItem(Actions, "Previous_Track1", QStringLiteral("P&revious track"),
+                               QKeySequence(QStringLiteral("Ctrl+R")));
+    N2 = MakeSeparator(Actions, "N2");
+    RetrievefromCDDB1 = MakeItem(Actions, "RetrievefromCDDB1", QStringLiteral("Retrieve from CDDB"),
+                                 QKeySequence(Qt::Key_F5));
+    RetrievefromCDDB1->setEnabled(false);
+    SubmittoCDDB1 = MakeItem(Actions, "SubmittoCDDB1", QStringLiteral("Submit to CDDB"),
+                             QKeySequence(Qt::Key_F6));
+    SubmittoCDDB1->setEnabled(false);
+    SubmittoCDDB1->setVisible(false);
+
+    Options = Menu->addMenu(QStringLiteral("&Options"));
+    Options->setObjectName(QStringLiteral("Options"));
+    ContiniousPlay = MakeItem(Options, "ContiniousPlay", QStringLiteral("&Continuous Play"));
+    ContiniousPlay->setCheckable(true);
+    ContiniousPlay->setChecked(true);
+    RepeatTrack = MakeItem(Options, "RepeatTrack", QStringLiteral("Repeat Track"));
+    RepeatTrack->setCheckable(true);
+    RandomOrder = MakeItem(Options, "RandomOrder", QStringLiteral("&Random Order"));
+    RandomOrder->setCheckable(true);
+    RandomOrder->setEnabled(false);
+    IntroPlay = MakeItem(Options, "IntroPlay", QStringLiteral("&Intro Play"));
+    IntroPlay->setCheckable(true);
+    N3 = MakeSeparator(Options, "N3");
+    Preferen1 = MakeItem(Options, "Preferen1", QStringLiteral("&Preferences"));
+
+    Help = Menu->addMenu(QStringLiteral("&Help"));
+    Help->setObjectName(QStringLiteral("Help"));
+    OndrixWebPage1 = MakeItem(Help, "OndrixWebPage1", QStringLiteral("Ondrix Web Page..."));
+    AboutOndrix = MakeItem(Help, "AboutOndrix", QStringLiteral("About Ondrix..."));
+}
+
+void TMain::ConnectHandlers() {
+    Player->lArtist = ArtistName;
+    Player->lTitle = TitleName;
+    Player->lTitles = List;
+    Player->btPlay = Play;
+    Player->btPause = Pause;
+    Player->btStop = Stop;
+    Player->btNext = Next_Track;
+    Player->btPrev = Previous_Track;
+    Player->btStep = Skip_Forwards;
+    Player->btBack = Skip_Backwards;
+    Player->btEject = Eject;
+    Player->mPlay = Play1;
+    Player->mPause = Pause1;
+    Player->mStop = Stop1;
+    Player->mNext = Next_Track1;
+    Player->mPrev = Previous_Track1;
+    Player->mEject = Eject1;
+    Player->OnError = [this](QObject* sender, uint32_t code, const QString& text) {
+        PlayerError(sender, code, text);
+    };
+
+    connect(Timer, &QTimer::timeout, this, &TMain::TimerTimer);
+    connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TMain::Timer2Timer);
+
+    // A button and its menu item run the same handler.
+    connect(Play, &QToolButton::clicked, this, &TMain::PlayClick);
+    connect(Play1, &QAction::triggered, this, &TMain::PlayClick);
+    connect(Pause, &QToolButton::clicked, this, &TMain::PauseClick);
+    connect(Pause1, &QAction::triggered, this, &TMain::PauseClick);
+    connect(Stop, &QToolButton::clicked, this, &TMain::StopClick);
+    connect(Stop1, &QAction::triggered, this, &TMain::StopClick);
+    connect(Eject, &QToolButton::clicked, this, &TMain::EjectClick);
+    connect(Eject1, &QAction::triggered, this, &TMain::EjectClick);
+    connect(Next_Track, &QToolButton::clicked, this, &TMain::Next_TrackClick);
+    connect(Next_Track1, &QAction::triggered, this, &TMain::Next_TrackClick);
+    connect(Previous_Track, &QToolButton::clicked, this, &TMain::Previous_TrackClick);
+    connect(Previous_Track1, &QAction::triggered, this, &TMain::Previous_TrackClick);
+
+    // The user's choice only: a selection set by the program runs no handler.
+    connect(List, &QComboBox::activated, this, &TMain::ListChange);
+    connect(DriveLetters, &QComboBox::activated, this, &TMain::DriveLettersChange);
+
+    for (QObject* o :
+         {static_cast<QObject*>(Panel), static_cast<QObject*>(Display), static_cast<QObject*>(Time),
+          static_cast<QObject*>(Skip_Forwards), static_cast<QObject*>(Skip_Backwards)}) {
+        o->installEventFilter(this);
+    }
+
+    // The check items' handlers toggle their own check, so the toggle the menu has already
+    // made is taken back first.
+    auto ownToggle = [this](QAction* item, void (TMain::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
+            item->setChecked(!checked);
+            (this->*handler)();
+        });
+    };
+    ownToggle(DiscInformation, &TMain::DiscInformationClick);
+    ownToggle(StatusBar1, &TMain::StatusBar1Click);
+    ownToggle(ContiniousPlay, &TMain::ContiniousPlayClick);
+    ownToggle(RepeatTrack, &TMain::RepeatTrackClick);
+    ownToggle(RandomOrder, &TMain::RandomOrderClick);
+    ownToggle(IntroPlay, &TMain::IntroPlayClick);
+    // The two radio items show the time mode; their handlers decide from the check as it was.
+    auto radio = [this](QAction* item, void (TMain::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, handler] {
+            TrackTimeElapsed->setChecked(TimeMode == -1);
+            TrackTimeRemaining->setChecked(TimeMode == 1);
+            (this->*handler)();
+        });
+    };
+    radio(TrackTimeElapsed, &TMain::TrackTimeElapsedClick);
+    radio(TrackTimeRemaining, &TMain::TrackTimeRemainingClick);
+
+    connect(PlayList1, &QAction::triggered, this, &TMain::PlayList1Click);
+    connect(Exit1, &QAction::triggered, this, &TMain::Exit1Click);
+    connect(Contents1, &QAction::triggered, this, &TMain::Contents1Click);
+    connect(SpecialInformation1, &QAction::triggered, this, &TMain::SpecialInformation1Click);
+    connect(RetrievefromCDDB1, &QAction::triggered, this, &TMain::RetrievefromCDDB1Click);
+    connect(SubmittoCDDB1, &QAction::triggered, this, &TMain::SubmittoCDDB1Click);
+    connect(Preferen1, &QAction::triggered, this, &TMain::Preferen1Click);
+    connect(OndrixWebPage1, &QAction::triggered, this, &TMain::OndrixWebPage1Click);
+    connect(AboutOndrix, &QAction::triggered, this, &TMain::AboutOndrixClick);
+
+    Timer1->start();
+}
+
+void TMain::FitClientArea(int height) {
+    clientHeight = height;
+    centralWidget()->setFixedSize(ClientWidth, height);
+    StatusBar->move(0, height - StatusBarHeight);
+    const int menuHeight = Menu->heightForWidth(ClientWidth) > 0 ? Menu->heightForWidth(ClientWidth)
+                                                                 : Menu->sizeHint().height();
+    setFixedSize(ClientWidth, height + menuHeight);
+}
+
 void TMain::SetApplicationTitle(const QString& title) {
     applicationTitle = title;
+    if (isMinimized()) {
+        setWindowTitle(applicationTitle);
+    }
     emit applicationTitleChanged(title);
 }
 
-void TMain::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+QString TMain::SelectedDriveRoot() const {
+    return DriveLetters->currentText() + QLatin1Char('\\');
+}
 
-void TMain::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
+void TMain::FormCreate() {
+    RandomGenerator.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    List->clear();
+    caption = QStringLiteral("Ondrix ") + QLatin1String(build_settings::VersionText);
+    setWindowTitle(caption);
+    Player->DatabaseFolder = DefaultDatabaseFolder();
+    FindCdDrives();
+    if (DriveLetters->count() == 0) {
+        return;
+    }
+    const bool firstRun = LoadSettings();
+    StartDrive();
+    if (firstRun && !programEnded) {
+        Timer1->start();
+    }
+}
+
+void TMain::FindCdDrives() {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const QChar letter = QChar::fromLatin1(c).toUpper();
+        if (drives::GetDriveType(QString(letter) + QStringLiteral(":\\")) == drives::DRIVE_CDROM) {
+            DriveLetters->addItem(QString(letter) + QLatin1Char(':'));
+        }
+    }
+    DriveLetters->model()->sort(0);
+    if (DriveLetters->count() == 0) {
+        ui::ShowMessage(QStringLiteral("Please buy you a CD-ROM!"), this);
+        EndProgramNow();
+        return;
+    }
+    if (DriveLetters->count() == 1) {
+        DriveLetters->hide();
+    }
+    DriveLetters->setCurrentIndex(-1);
+}
+
+void TMain::StartDrive() {
+    Timer->stop();
+    DiscState = -1;
+    List->setEnabled(false);
+    TrackTimeElapsed->setEnabled(false);
+    TrackTimeRemaining->setEnabled(false);
+    Panel->setEnabled(false);
+    // A stored choice that names no drive falls back to the first one.
+    if (DriveLetters->currentIndex() < 0 && DriveLetters->count() > 0) {
+        DriveLetters->setCurrentIndex(0);
+    }
+    Player->Drive = SelectedDriveRoot();
+    Player->OpenDevice();
+    if (programEnded) {
+        return;
+    }
+    if (Player->IsAudioDiscPresent()) {
+        Player->SetControls(false, false, false, false, false, false, false, false);
+        StartDiscLoad();
+        return;
+    }
+    Player->SetControls(false, false, false, true, false, false, false, false);
+    RetrievefromCDDB1->setEnabled(false);
+    // Coming from a loaded disc, the disc's own commands have nothing left to work on.
+    RandomOrder->setEnabled(false);
+    PlayList1->setEnabled(false);
+    Contents1->setEnabled(false);
+    SpecialInformation1->setEnabled(false);
+    ShowEmptyTexts();
+    Eject->setEnabled(true);
+    Eject1->setEnabled(true);
+    DiscState = 1;
+}
+
+void TMain::ShowEmptyTexts() {
+    ArtistName->setText(QStringLiteral("Data or no disc loaded"));
+    TitleName->setText(QStringLiteral("Please insert an audio compact disc"));
+    Display->setText(QStringLiteral("(--) --:--"));
+    SetApplicationTitle(QStringLiteral("Ondrix"));
+    StatusPanels[0]->setText(QStringLiteral("Total Play:"));
+    StatusPanels[1]->setText(QStringLiteral("Track:"));
+    StatusPanels[2]->clear();
+}
+
+void TMain::ShowNoDisc() {
+    Timer->stop();
+    List->clear();
+    for (QAction* item : {RandomOrder, PlayList1, Contents1, SpecialInformation1, TrackTimeElapsed,
+                          TrackTimeRemaining, RetrievefromCDDB1}) {
+        item->setEnabled(false);
+    }
+    List->setEnabled(false);
+    Panel->setEnabled(false);
+    ShowEmptyTexts();
+    Eject->setToolTip(QStringLiteral("Close"));
+    Eject1->setText(QStringLiteral("Close"));
+    Player->SetControls(false, false, false, true, false, false, false, false);
+}
+
+void TMain::DriveLettersChange() {
+    if (Player->IsAudioDiscPresent()) {
+        Player->Stop();
+    }
+    List->clear();
+    StartDrive();
+}
+
+void TMain::FormCloseQuery(bool& CanClose) {
+    CanClose = Exit1->isEnabled();
+}
+
+void TMain::FormClose() {
+    if (StopOnExit) {
+        Player->Stop();
+    } else if (Player->GetMode() == ModePlay) {
+        // The disc plays on to the end of its last track after the program has gone.
+        const int last = Player->TrackCount;
+        const TrackTime& length = Player->TrackLengths[std::min(last, MaxTracks)];
+        Player->PlayTo(mci::MakeTmsf(last, length.Minute, length.Second, 0));
+    }
+    if (SaveOnExit) {
+        SaveSettings();
+    }
+    Player->CloseDevice();
+}
+
+void TMain::PlayerError(QObject* /*Sender*/, uint32_t /*ErrCode*/, const QString& ErrStr) {
+    // The first error ends the program; where ending is only recorded, later errors of the
+    // same command are the echo of the first and are not shown again.
+    if (programEnded) {
+        return;
+    }
+    ui::ShowMessage(ErrStr, this);
+    EndProgramNow();
+}
+
+void TMain::EndProgramNow() {
+    programEnded = true;
+    Timer->stop();
+    Timer1->stop();
+    Timer2->stop();
+    ui::EndProgram();
+}
+
+void TMain::StartDiscLoad() {
+    LastToc = new Toc(this);
+}
+
+bool TMain::IsLoading() const {
+    return !LastToc.isNull();
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    // An ended program closes without its close steps.
+    if (programEnded) {
+        event->accept();
+        return;
+    }
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    if (!closeStepsDone) {
+        closeStepsDone = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        setWindowTitle(isMinimized() ? applicationTitle : caption);
+    }
+    QMainWindow::changeEvent(event);
+}
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (watched == Skip_Forwards || watched == Skip_Backwards) {
+        if (!widget->isEnabled()) {
+            return false;
+        }
+        const bool forwards = watched == Skip_Forwards;
+        if (type == QEvent::MouseButtonPress) {
+            forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
+        } else {
+            forwards ? Skip_ForwardsMouseUp() : Skip_BackwardsMouseUp();
+        }
+        return false;  // the button still shows itself pressed and released
+    }
+    // The time display: a click is a left button released over the control.
+    if (type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            widget->rect().contains(mouse->position().toPoint())) {
+            if (Panel->isEnabled()) {
+                DisplayClick();
+            }
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

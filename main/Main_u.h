@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <random>
 
 class QAction;
 class QActionGroup;
@@ -99,6 +100,9 @@ public:
     int SkipPosition = 0;
     bool SkipForward = false;
 
+    // The random order's generator, seeded from the clock by FormCreate.
+    std::mt19937 RandomGenerator;
+
     // The application title (task bar text): shown as the window title while minimised.
     QString ApplicationTitle() const { return applicationTitle; }
     void SetApplicationTitle(const QString& title);
@@ -112,6 +116,7 @@ public:
     void SaveSettings();
     void StartDrive();
     void ShowNoDisc();
+    void DriveLettersChange();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
     void PlayerError(QObject* Sender, uint32_t ErrCode, const QString& ErrStr);
@@ -174,7 +179,34 @@ protected:
 private:
     void BuildLayout();
     void BuildMenu();
+    void ConnectHandlers();
+    // Sizes the window to a client area of the given height; the status bar keeps to the
+    // bottom edge.
+    void FitClientArea(int height);
+    // The no-disc texts of the artist, title, display and status panels.
+    void ShowEmptyTexts();
+    // The disc has left the drive: the window goes to its no-disc state and reopens the drive.
+    void DiscGone();
+    // Ends the program as a player error or a missing drive does: no close steps follow.
+    void EndProgramNow();
+    QString SelectedDriveRoot() const;
+
+    // The track list: an item's number is its first two characters.
+    int ItemNumber(int index) const;
+    int SelectedNumber() const;
+    void SelectItem(int index);
+    void RefreshListHint();
+    // A track's length in whole seconds, and its end as a TMSF position.
+    int TrackSeconds(int track) const;
+    uint32_t EndOfTrack(int track) const;
+    void ShowTrackLength(int track);
 
     QString applicationTitle = QStringLiteral("Ondrix");
+    QString caption;
     bool closeStepsDone = false;
+    bool programEnded = false;
+    int clientHeight = 166;
+    // Elapsed seconds within the track as the display last showed them (a held skip starts
+    // there, whatever the display mode).
+    int shownElapsed = 0;
 };

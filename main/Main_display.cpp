@@ -1,0 +1,155 @@
+// What the main window shows about the playing disc and how it watches the drive: the play
+// clock (Timer, every second), the disc poll (Timer1, every two seconds), the time display and
+// its modes, the status bar, the application title, the View menu and the leaving commands.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "BuildSettings.h"
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/mci/Mci.h"
+#include "platform/shell/Shell.h"
+#include "player/CdPlayer.h"
+
+namespace {
+constexpr int DiscInformationHeight = 80;
+constexpr int StatusBarHeight = 19;
+}  // namespace
+
+void TMain::TimerTimer() {
+    // A disc pulled out while playing (the drive's own button, or a virtual drive emptied
+    // from outside) is the poll's business; the clock hands over at once instead of asking
+    // a drive without media for its position.
+    if (!Player->GetMediaPresent()) {
+        if (DiscState == -1) {
+            DiscGone();
+        }
+        return;
+    }
+    const uint32_t p = Player->GetPosition();
+    const int t = mci::TmsfTrack(p);
+    const int m = mci::TmsfMinute(p);
+    const int s = mci::TmsfSecond(p);
+    // A position that has not moved since the last tick means the track is over. Only while
+    // playing: a paused or stopped drive stands still by right, and a refresh then must not
+    // start anything.
+    if (IsPlaying && p == LastPosition) {
+        TrackEnded();
+        return;
+    }
+    if (IsPlaying) {
+        LastPosition = p;
+    }
+    if (t != CurrentTrack && IsPlaying) {
+        // The drive has run past the end of the current track.
+        TrackEnded();
+        return;
+    }
+    if (IsPlaying && CheckIntroEnd(s)) {
+        return;
+    }
+    const int length = TrackSeconds(t);
+    const int elapsed = m * 60 + s;
+    int shown = elapsed;
+    shownElapsed = elapsed;
+    if (TimeMode == 1) {
+        shown = std::max(0, length - elapsed);
+        shownElapsed = length - shown;
+    }
+    Display->setText(QLatin1Char('(') + TwoDigits(t) + QStringLiteral(") ") +
+                     TwoDigits(shown / 60) + QLatin1Char(':') + TwoDigits(shown % 60));
+    SetApplicationTitle(QStringLiteral("Ondrix ") + Display->text());
+    ShowTrackLength(t);
+}
+
+void TMain::DiscGone() {
+    IsPlaying = false;
+    DiscState = 1;
+    ShowNoDisc();
+    Player->Drive = SelectedDriveRoot();
+    Player->OpenDevice();
+}
+
+void TMain::Timer1Timer() {
+    // While a load runs, the worker has the drive.
+    if (IsLoading()) {
+        return;
+    }
+    if (!Player->GetMediaPresent()) {
+        if (DiscState == -1) {
+            DiscGone();
+        }
+        return;
+    }
+    if (Timer->isActive()) {
+        return;
+    }
+    if (!Player->IsFirstTrackAudio()) {
+        // A data disc changes nothing.
+        return;
+    }
+    if (DiscState == 1) {
+        Eject->setToolTip(QStringLiteral("Eject"));
+        Eject1->setText(QStringLiteral("&Eject"));
+        DiscState = -1;
+        Eject->setEnabled(false);
+        Exit1->setEnabled(false);
+        Player->Drive = SelectedDriveRoot();
+        Player->OpenDevice();
+        IsPlaying = false;
+        StartDiscLoad();
+    } else {
+        DiscState = -1;
+    }
+}
+
+void TMain::DisplayClick() {
+    TimeMode = -TimeMode;
+    const bool elapsed = TimeMode == -1;
+    TrackTimeElapsed->setChecked(elapsed);
+    TrackTimeRemaining->setChecked(!elapsed);
+    Time->setText(elapsed ? QStringLiteral("Track Time Elapsed")
+                          : QStringLiteral("Track Time Remaining"));
+    TimerTimer();
+}
+
+void TMain::TrackTimeElapsedClick() {
+    if (!TrackTimeElapsed->isChecked()) {
+        DisplayClick();
+    }
+}
+
+void TMain::TrackTimeRemainingClick() {
+    if (!TrackTimeRemaining->isChecked()) {
+        DisplayClick();
+    }
+}
+
+void TMain::DiscInformationClick() {
+    // The artist, title, track list and drive selector lie in the part that disappears.
+    const bool shown = DiscInformation->isChecked();
+    FitClientArea(clientHeight + (shown ? -DiscInformationHeight : DiscInformationHeight));
+    DiscInformation->setChecked(!shown);
+}
+
+void TMain::StatusBar1Click() {
+    const bool shown = StatusBar1->isChecked();
+    FitClientArea(clientHeight + (shown ? -StatusBarHeight : StatusBarHeight));
+    StatusBar1->setChecked(!shown);
+    StatusBar->setHidden(!StatusBar->isHidden());
+}
+
+void TMain::OndrixWebPage1Click() {
+    shell::ShellOpen(QString::fromUtf8(build_settings::WebPage), this);
+}
+
+void TMain::Exit1Click() {
+    close();
+}

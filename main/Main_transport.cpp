@@ -1,0 +1,345 @@
+// Transport commands and play modes of the main window. Playback goes track by track: every
+// play command plays one track (or from where the drive stands to the end of one track), and
+// what follows is chosen from the order of the track list, not the order of the disc.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <random>
+
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+
+namespace {
+constexpr uint32_t ModePlay = mci::MCI_MODE_PLAY;
+}
+
+int TMain::ItemNumber(int index) const {
+    if (index < 0 || index >= List->count()) {
+        return 0;
+    }
+    return List->itemText(index).left(2).toInt();
+}
+
+int TMain::SelectedNumber() const {
+    return ItemNumber(List->currentIndex());
+}
+
+void TMain::SelectItem(int index) {
+    List->setCurrentIndex(index);
+}
+
+void TMain::RefreshListHint() {
+    List->setToolTip(List->currentText().mid(4));
+}
+
+int TMain::TrackSeconds(int track) const {
+    if (track < 1 || track > MaxTracks) {
+        return 0;
+    }
+    const TrackTime& length = Player->TrackLengths[track];
+    return length.Minute * 60 + length.Second;
+}
+
+uint32_t TMain::EndOfTrack(int track) const {
+    if (track < 1 || track > MaxTracks) {
+        return mci::MakeTmsf(track, 0, 0, 0);
+    }
+    const TrackTime& length = Player->TrackLengths[track];
+    return mci::MakeTmsf(track, length.Minute, length.Second, length.Frames & 0xFF);
+}
+
+void TMain::ShowTrackLength(int track) {
+    const int seconds = TrackSeconds(track);
+    StatusPanels[1]->setText(QStringLiteral("Track: ") + TwoDigits(seconds / 60) +
+                             QLatin1Char(':') + TwoDigits(seconds % 60));
+}
+
+void TMain::PlayClick() {
+    IsPlaying = true;
+    Timer->start();
+    const int t = SelectedNumber();
+    // From where the drive stands: after Pause this resumes at the paused place.
+    Player->PlayRange(Player->GetPosition(), EndOfTrack(t));
+}
+
+void TMain::PauseClick() {
+    Timer->stop();
+    IsPlaying = false;
+    Player->Pause();
+}
+
+void TMain::StopClick() {
+    Timer->stop();
+    IsPlaying = false;
+    Player->Stop();
+    SelectItem(0);
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
+    TimerTimer();
+}
+
+void TMain::EjectClick() {
+    // The label tells the door's state: "Close" after an eject.
+    if (Eject->toolTip() != QLatin1String("Eject")) {
+        Eject->setToolTip(QStringLiteral("Eject"));
+        Eject1->setText(QStringLiteral("&Eject"));
+        Player->CloseDoor();
+    } else {
+        ShowNoDisc();
+        Player->OpenDoor();
+    }
+}
+
+void TMain::Next_TrackClick() {
+    const int n = List->count();
+    if (n == 0) {
+        return;
+    }
+    const int i = List->currentIndex();
+    if (i == n - 1) {
+        if (!ContiniousPlay->isChecked()) {
+            return;
+        }
+        SelectItem(0);
+    } else {
+        SelectItem(i + 1);
+    }
+    CurrentTrack = SelectedNumber();
+    Player->NextTrack(static_cast<uint8_t>(CurrentTrack));
+    RefreshListHint();
+    UpdateNextButton();
+    TimerTimer();
+}
+
+void TMain::Previous_TrackClick() {
+    if (List->count() == 0) {
+        return;
+    }
+    const int i = List->currentIndex();
+    const int before = ItemNumber(i > 0 ? i - 1 : 0);
+    // Back one item only within the first second of a track; otherwise the track restarts.
+    if (Player->PreviousTrack(static_cast<uint8_t>(before)) && i > 0) {
+        SelectItem(i - 1);
+    }
+    CurrentTrack = SelectedNumber();
+    RefreshListHint();
+    UpdateNextButton();
+    TimerTimer();
+}
+
+void TMain::UpdateNextButton() {
+    const bool atLast = List->currentIndex() == List->count() - 1;
+    Next_Track->setEnabled(!(atLast && !ContiniousPlay->isChecked()));
+}
+
+void TMain::ListChange() {
+    const bool wasPlaying = Player->GetMode() == ModePlay;
+    if (wasPlaying) {
+        Player->Pause();
+    }
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(Player->GetTrackStart(static_cast<uint8_t>(CurrentTrack)));
+    if (wasPlaying) {
+        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    } else {
+        TimerTimer();
+    }
+    RefreshListHint();
+    UpdateNextButton();
+}
+
+void TMain::Skip_ForwardsMouseDown() {
+    SkipStart(true);
+}
+
+void TMain::Skip_BackwardsMouseDown() {
+    SkipStart(false);
+}
+
+void TMain::Skip_ForwardsMouseUp() {
+    // A release without its press (the press came while the button was disabled) ends nothing.
+    if (!Timer2->isActive()) {
+        return;
+    }
+    SkipEnd();
+    RefreshListHint();
+}
+
+void TMain::Skip_BackwardsMouseUp() {
+    Skip_ForwardsMouseUp();
+}
+
+void TMain::SkipStart(bool Forward) {
+    Player->Pause();
+    SkipForward = Forward;
+    Timer->stop();
+    SkipPosition = shownElapsed;
+    Timer2->start();
+}
+
+void TMain::Timer2Timer() {
+    const int last = ItemNumber(List->count() - 1);
+    const int lastLength = TrackSeconds(last);
+    SkipPosition += SkipForward ? 1 : -1;
+    if (SkipPosition > lastLength && CurrentTrack == last) {
+        if (!ContiniousPlay->isChecked()) {
+            SkipPosition = lastLength;
+            return;
+        }
+        SelectItem(0);
+        CurrentTrack = SelectedNumber();
+        SkipPosition = 0;
+        ShowTrackLength(CurrentTrack);
+    }
+    if (SkipPosition > TrackSeconds(CurrentTrack) && List->currentIndex() + 1 < List->count()) {
+        SkipPosition = 0;
+        SelectItem(List->currentIndex() + 1);
+        CurrentTrack = SelectedNumber();
+        ShowTrackLength(CurrentTrack);
+    }
+    if (SkipPosition < 0) {
+        if (List->currentIndex() <= 0) {
+            SkipPosition = 0;
+            return;
+        }
+        SelectItem(List->currentIndex() - 1);
+        CurrentTrack = SelectedNumber();
+        SkipPosition = TrackSeconds(CurrentTrack);
+        ShowTrackLength(CurrentTrack);
+    }
+    // Elapsed time whatever the display mode; the application title stays as it was.
+    shownElapsed = SkipPosition;
+    Display->setText(QLatin1Char('(') + TwoDigits(CurrentTrack) + QStringLiteral(") ") +
+                     TwoDigits(SkipPosition / 60) + QLatin1Char(':') +
+                     TwoDigits(SkipPosition % 60));
+}
+
+void TMain::SkipEnd() {
+    Timer2->stop();
+    const int last = ItemNumber(List->count() - 1);
+    const int lastLength = TrackSeconds(last);
+    if (lastLength > SkipPosition || last != CurrentTrack) {
+        // A skip ends in playback, whatever the drive did before it.
+        Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, 0),
+                          EndOfTrack(CurrentTrack));
+        UpdateNextButton();
+        IsPlaying = true;
+        Timer->start();
+    } else {
+        StopClick();
+    }
+}
+
+void TMain::ContiniousPlayClick() {
+    ContiniousPlay->setChecked(!ContiniousPlay->isChecked());
+    UpdateNextButton();
+}
+
+void TMain::RepeatTrackClick() {
+    RepeatTrack->setChecked(!RepeatTrack->isChecked());
+}
+
+void TMain::IntroPlayClick() {
+    IntroPlay->setChecked(!IntroPlay->isChecked());
+}
+
+void TMain::RandomOrderClick() {
+    RandomOrder->setChecked(!RandomOrder->isChecked());
+    if (RandomOrder->isChecked()) {
+        ShuffleTracks();
+        return;
+    }
+    const bool wasPlaying = Player->GetMode() == ModePlay;
+    Player->Pause();
+    // Every item begins with its two-digit number, so sorting once restores track order (and
+    // also ends a play list's own order).
+    QStringList items;
+    for (int i = 0; i < List->count(); ++i) {
+        items.append(List->itemText(i));
+    }
+    std::sort(items.begin(), items.end());
+    List->clear();
+    List->addItems(items);
+    SelectItem(0);
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
+    if (wasPlaying) {
+        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    }
+    RefreshListHint();
+    TimerTimer();
+}
+
+void TMain::ShuffleTracks() {
+    const bool wasPlaying = Player->GetMode() == ModePlay;
+    if (wasPlaying) {
+        Player->Pause();
+    }
+    const int n = List->count();
+    if (n > 0) {
+        std::uniform_int_distribution<int> pick(0, n - 1);
+        for (int k = 0; k < n; ++k) {
+            const int a = pick(RandomGenerator);
+            const int b = pick(RandomGenerator);
+            const QString item = List->itemText(a);
+            List->setItemText(a, List->itemText(b));
+            List->setItemText(b, item);
+        }
+    }
+    SelectItem(0);
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
+    if (wasPlaying) {
+        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    }
+    RefreshListHint();
+    TimerTimer();
+}
+
+void TMain::TrackEnded() {
+    const int n = List->count();
+    if (n == 0) {
+        return;
+    }
+    const int i = List->currentIndex();
+    if (!RepeatTrack->isChecked()) {
+        if (i == n - 1) {
+            SelectItem(0);
+            if (!ContiniousPlay->isChecked()) {
+                StopClick();
+                return;
+            }
+        } else {
+            SelectItem(i + 1);
+        }
+    }
+    CurrentTrack = SelectedNumber();
+    Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+}
+
+bool TMain::CheckIntroEnd(int Seconds) {
+    // Only the seconds part is compared: a track started past its first minute is left by
+    // the same rule.
+    if (!IntroPlay->isChecked() || Seconds <= IntroTime) {
+        return false;
+    }
+    const int i = List->currentIndex();
+    if (i + 1 < List->count()) {
+        SelectItem(i + 1);
+    } else if (ContiniousPlay->isChecked()) {
+        SelectItem(0);
+    } else {
+        StopClick();
+        return true;
+    }
+    CurrentTrack = SelectedNumber();
+    Player->Pause();
+    Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    return true;
+}
