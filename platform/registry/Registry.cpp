@@ -18,8 +18,6 @@
 namespace registry {
 namespace {
 
-enum class LoadResult { Loaded, Missing, SetAside, Failed };
-
 QString SetAsidePath(const QString& path) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path + QStringLiteral(".bad-") + stamp;
@@ -29,13 +27,14 @@ QString SetAsidePath(const QString& path) {
     return aside;
 }
 
-// Reads the hive file. One that does not parse is renamed out of the way, so that nothing
-// is written over it, and then counts as missing; message tells the user what happened.
-LoadResult LoadHive(const QString& path, const QString& root, Hive& hive, QString& message) {
+// Reads the hive file; a missing one is an empty hive. One that does not parse is renamed
+// out of the way, so that nothing is written over it, the user is told, and it then counts
+// as missing. False, with the reason in message, when the file is to be left alone.
+bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message) {
     hive = Hive{root, {}};
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        return LoadResult::Missing;
+        return true;
     }
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) {
@@ -46,11 +45,11 @@ LoadResult LoadHive(const QString& path, const QString& root, Hive& hive, QStrin
                       "The settings file \"%1\" could not be read: %2. It is left as it is, and "
                       "the settings are not saved over it.")
                       .arg(path, file.errorString());
-        return LoadResult::Failed;
+        return false;
     }
     QString why;
     if (ParseHive(bytes, root, hive, why)) {
-        return LoadResult::Loaded;
+        return true;
     }
     hive = Hive{root, {}};
     const QString aside = SetAsidePath(path);
@@ -60,13 +59,12 @@ LoadResult LoadHive(const QString& path, const QString& root, Hive& hive, QStrin
                       "aside as \"%3\". It is left as it is, and the settings are not saved over "
                       "it.")
                       .arg(path, why, aside);
-        return LoadResult::Failed;
+        return false;
     }
-    message = QStringLiteral(
-                  "The settings file \"%1\" could not be read (%2). It has been kept as \"%3\", "
-                  "and the settings start afresh.")
-                  .arg(path, why, aside);
-    return LoadResult::SetAside;
+    ui::ShowError(QStringLiteral("The settings file \"%1\" could not be read (%2). It has been "
+                                 "kept as \"%3\", and the settings start afresh.")
+                      .arg(path, why, aside));
+    return true;
 }
 
 // A rename is durable only once its folder is on disk too.
@@ -126,18 +124,9 @@ bool Key::OpenKey(const QString& path, bool create) {
         return false;
     }
     Hive hive;
-    QString message;
-    switch (LoadHive(hivePath, RootName(root), hive, message)) {
-        case LoadResult::Failed:
-            ui::ShowError(message);
-            error = message;
-            return false;
-        case LoadResult::SetAside:
-            ui::ShowError(message);
-            break;
-        case LoadResult::Loaded:
-        case LoadResult::Missing:
-            break;
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
+        ui::ShowError(error);
+        return false;
     }
     if (const KeyData* found = hive.findKey(path)) {
         data = *found;
@@ -218,17 +207,8 @@ bool Key::Flush() {
         return false;
     }
     Hive hive;
-    QString message;
-    switch (LoadHive(hivePath, RootName(root), hive, message)) {
-        case LoadResult::Failed:
-            error = message;
-            return false;
-        case LoadResult::SetAside:
-            ui::ShowError(message);
-            break;
-        case LoadResult::Loaded:
-        case LoadResult::Missing:
-            break;
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
+        return false;
     }
     KeyData& key = hive.createKey(keyPath);
     for (const Value& v : written.values) {
