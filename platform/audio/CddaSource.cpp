@@ -5,6 +5,9 @@
 #include <cdio/cdio.h>
 
 #include <cdio/paranoia/cdda.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "platform/audio/FrameSource.h"
 #include "platform/cdrom/Drive.h"
@@ -31,12 +34,19 @@ public:
     CddaSource& operator=(const CddaSource&) = delete;
 
     int read(int32_t frame, int count, uint8_t* out) override {
-        if (!open() || count <= 0) {
+        if (!open()) {
+            cannotOpen = true;
+            return -1;
+        }
+        if (count <= 0) {
             return -1;
         }
         const long got = cdio_cddap_read(drive, out, frame - cdrom::LeadInFrames, count);
         return got > 0 ? static_cast<int>(got) : -1;
     }
+
+    // Asked from other threads than the reading one.
+    bool unreadable() const override { return cannotOpen; }
 
     int largestRead() const override {
         return drive && drive->nsectors > 0 ? std::min(LargestRead, drive->nsectors) : LargestRead;
@@ -48,6 +58,9 @@ private:
             return drive != nullptr;
         }
         tried = true;
+        if (::access(device.c_str(), R_OK) != 0) {
+            return false;  // gone, or not ours to read: libcdio need not say so on stderr
+        }
         // The driver is found from the path: a device, or a disc image.
         cdio = cdio_open(device.c_str(), DRIVER_UNKNOWN);
         if (!cdio) {
@@ -72,6 +85,7 @@ private:
 
     const std::string device;
     bool tried = false;
+    std::atomic<bool> cannotOpen{false};
     CdIo_t* cdio = nullptr;
     cdrom_drive_t* drive = nullptr;
 };

@@ -32,7 +32,14 @@ bool HasAudioData(const cdrom::Disc& disc) {
     });
 }
 
-DiscSource::DiscSource(cdrom::Disc d) : disc(std::move(d)) {}
+DiscSource::DiscSource(cdrom::Disc d) : disc(std::move(d)) {
+    // Made here, so that the set of drives stays the same while other threads ask about it.
+    for (const AudioExtent& e : disc.extents) {
+        if (e.format == AudioFormat::Cdda && !drives.count(e.file)) {
+            drives.emplace(e.file, OpenCddaSource(e.file));
+        }
+    }
+}
 
 DiscSource::~DiscSource() {
     for (const auto& [path, fd] : files) {
@@ -48,6 +55,11 @@ int DiscSource::largestRead() const {
         most = std::min(most, source->largestRead());
     }
     return most;
+}
+
+bool DiscSource::unreadable() const {
+    return std::any_of(drives.begin(), drives.end(),
+                       [](const auto& d) { return d.second->unreadable(); });
 }
 
 int DiscSource::read(int32_t frame, int count, uint8_t* out) {
@@ -125,11 +137,7 @@ int DiscSource::readFile(const AudioExtent& e, int32_t frame, int count, uint8_t
 }
 
 FrameSource& DiscSource::drive(const std::string& device) {
-    auto found = drives.find(device);
-    if (found == drives.end()) {
-        found = drives.emplace(device, OpenCddaSource(device)).first;
-    }
-    return *found->second;
+    return *drives.at(device);
 }
 
 }  // namespace audio

@@ -21,6 +21,9 @@ public:
     virtual int read(int32_t frame, int count, uint8_t* out) = 0;
     // The most frames one read may ask for.
     virtual int largestRead() const = 0;
+    // True once it is plain that nothing can be read at all (a drive that cannot be opened
+    // for digital reading), as opposed to frames that fail now and then.
+    virtual bool unreadable() const { return false; }
 };
 
 // The disc's audio read from a drive with libcdio's CD-DA reading (a disc image works too),
@@ -41,6 +44,7 @@ public:
 
     int read(int32_t frame, int count, uint8_t* out) override;
     int largestRead() const override;
+    bool unreadable() const override;
 
 private:
     int readFile(const cdrom::AudioExtent& e, int32_t frame, int count, uint8_t* out);

@@ -67,6 +67,8 @@ public:
     bool take(int32_t frame, uint8_t* out);
     // Waits until the frame is there (or given up), at most timeoutMs.
     bool waitFor(int32_t frame, int timeoutMs);
+    // The source cannot be read at all.
+    bool unreadable() const { return source->unreadable(); }
     // Frames given up since the last seek, as [first, end) runs.
     std::vector<std::pair<int32_t, int32_t>> givenUp() const;
 

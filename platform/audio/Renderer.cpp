@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/audio/Pcm.h"
 
@@ -82,6 +83,10 @@ void Renderer::follow(const PlayOrder& order, int64_t startSample) {
     }
 }
 
+std::optional<Renderer::Cut> Renderer::takeCut() {
+    return std::exchange(lastCut, std::nullopt);
+}
+
 bool Renderer::busy() const {
     return tailAt < tail.size() / 2 || (play && play->next < play->end);
 }
@@ -125,6 +130,7 @@ void Renderer::cut() {
         tail[size_t(k) * 2] = Scale(left, gain);
         tail[size_t(k) * 2 + 1] = Scale(right, gain);
     }
+    lastCut = Cut{play->order, play->next + n};
     // What is left of the play is not heard any more.
     play->next = play->end;
 }

@@ -59,8 +59,18 @@ public:
     // The next samples for the sound card (interleaved left and right).
     Report render(int16_t* out, int samples);
 
+    // Where the sound of a play stopped that was paused, stopped or replaced while it sounded:
+    // the sample after its fade. Taken once.
+    struct Cut {
+        PlayOrder order;
+        int64_t soundEnd = 0;
+    };
+    std::optional<Cut> takeCut();
+
     // Sound is due: a play is under way or waiting for its first frames, or a fade runs.
     bool busy() const;
+    // The disc's audio cannot be read at all (a drive that cannot read digitally).
+    bool unreadable() const { return reader && reader->unreadable(); }
     // Frames of the current play that could not be read and played as silence.
     std::vector<std::pair<int32_t, int32_t>> givenUp() const;
 
@@ -89,6 +99,7 @@ private:
     std::optional<Play> play;
     std::vector<int16_t> tail;  // a faded-out end, interleaved, still to go out
     size_t tailAt = 0;
+    std::optional<Cut> lastCut;
 };
 
 }  // namespace audio

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -13,9 +14,10 @@
 #include "platform/audio/FrameSource.h"
 #include "platform/audio/Pcm.h"
 
-// The left and right sample at a disc's stereo sample s: never zero, different next door.
+// The left and right sample at a disc's stereo sample s: never zero, one step from the one next
+// door (a slow triangle, so that a jump in the sound stands out).
 inline int16_t PatternLeft(int64_t s) {
-    return static_cast<int16_t>(1000 + s % 20000);
+    return static_cast<int16_t>(1000 + std::abs(s % 40000 - 20000));
 }
 inline int16_t PatternRight(int64_t s) {
     return static_cast<int16_t>(-PatternLeft(s));
