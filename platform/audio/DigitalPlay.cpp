@@ -224,14 +224,15 @@ public:
                 s.rangeEnd = to;
                 s.playStartMs = NowMs();
                 s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
-                s.heardAtMs = from < to ? cdrom::HeardPending : 0;
+                // On a test's clock nobody renders: the play runs in that time, unheard.
+                s.heardAtMs = from < to && cdrom::IsSystemClock() ? cdrom::HeardPending : 0;
                 return Error::None;
             },
             true);
         if (e != Error::None) {
             return e;
         }
-        if (from < to && !StartRendering(file)) {
+        if (from < to && cdrom::IsSystemClock() && !StartRendering(file)) {
             return playAnalog(from, to, SoundNotice::None);
         }
         return Error::None;
@@ -444,18 +445,28 @@ std::optional<Playback> PlaybackOf(QChar letter, QString* error) {
     return s->playback;
 }
 
-bool SetPlayback(QChar letter, Playback playback, QString* error) {
-    std::unique_ptr<cdrom::Drive> drive = drives::OpenDrive(letter);
-    if (auto* v = dynamic_cast<VirtualPlayDrive*>(drive.get())) {
+bool SetPlayback(cdrom::Drive& drive, Playback playback, QString* error) {
+    if (auto* v = dynamic_cast<VirtualPlayDrive*>(&drive)) {
         return v->setPlayback(playback, error);
     }
-    if (auto* r = dynamic_cast<RealPlayDrive*>(drive.get())) {
+    if (auto* r = dynamic_cast<RealPlayDrive*>(&drive)) {
         return r->setPlayback(playback, error);
     }
     if (error) {
-        *error = QStringLiteral("no drive %1:").arg(letter.toUpper());
+        *error = QStringLiteral("the drive has no playback mode");
     }
     return false;
+}
+
+bool SetPlayback(QChar letter, Playback playback, QString* error) {
+    std::unique_ptr<cdrom::Drive> drive = drives::OpenDrive(letter);
+    if (!drive) {
+        if (error) {
+            *error = QStringLiteral("no drive %1:").arg(letter.toUpper());
+        }
+        return false;
+    }
+    return SetPlayback(*drive, playback, error);
 }
 
 Heard HeardOn(QChar letter) {
@@ -469,7 +480,7 @@ Heard HeardOn(QChar letter) {
         return p != Playback::Analog && digitalThere ? Heard::Digital : Heard::Analog;
     }
     const std::optional<VirtualState> s = VirtualDrive::read(letter.toUpper());
-    const bool audio = s && s->disc && HasAudioData(*s->disc);
+    const bool audio = s && s->disc && HasAudioData(*s->disc) && cdrom::IsSystemClock();
     return s && s->playback != Playback::Analog && audio && digitalThere ? Heard::Digital
                                                                          : Heard::Silent;
 }

@@ -30,6 +30,8 @@ std::unique_ptr<cdrom::Drive> WithDigitalPlay(std::unique_ptr<cdrom::Drive> driv
 // changes goes on playing, from the same place, the new way.
 std::optional<cdrom::Playback> PlaybackOf(QChar letter, QString* error = nullptr);
 bool SetPlayback(QChar letter, cdrom::Playback playback, QString* error = nullptr);
+// The same on a drive that WithDigitalPlay handed out.
+bool SetPlayback(cdrom::Drive& drive, cdrom::Playback playback, QString* error = nullptr);
 // How the next play on the drive would be heard.
 Heard HeardOn(QChar letter);
 const char* HeardName(Heard heard);
