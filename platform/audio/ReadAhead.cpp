@@ -74,6 +74,7 @@ void ReadAhead::seek(int32_t from, int32_t stop) {
 
 bool ReadAhead::take(int32_t frame, uint8_t* out) {
     bool there = false;
+    bool refill = false;
     {
         const std::lock_guard lock(mutex);
         there = holds(frame);
@@ -85,8 +86,13 @@ bool ReadAhead::take(int32_t frame, uint8_t* out) {
             count = 0;
         }
         base = frame + 1;
+        // The reader is woken in bursts, not for every frame (a drive reads better so, and the
+        // process sleeps more).
+        refill = !there || count <= capacity - std::max(1, policy.refillFrames);
     }
-    wake.notify_all();
+    if (refill) {
+        wake.notify_all();
+    }
     return there;
 }
 
@@ -105,13 +111,22 @@ std::vector<std::pair<int32_t, int32_t>> ReadAhead::givenUp() const {
 void ReadAhead::run() {
     std::vector<uint8_t> buffer(size_t(strategy.largestRead()) * BytesPerFrame);
     uint64_t readFor = generation;
+    bool refilling = true;
     std::unique_lock lock(mutex);
     while (!stopping) {
         const int32_t at = base + count;
         if (count >= capacity || at >= end) {
+            // Full: wait until a burst's worth of room has come free.
+            refilling = false;
             wake.wait(lock);
             continue;
         }
+        if (!refilling && count > capacity - std::max(1, policy.refillFrames) &&
+            readFor == generation) {
+            wake.wait(lock);
+            continue;
+        }
+        refilling = true;
         if (readFor != generation) {
             strategy.reset();
             readFor = generation;

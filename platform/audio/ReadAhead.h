@@ -23,6 +23,7 @@ struct ReadPolicy {
     int retries = 2;        // more tries of a single frame before it is given up
     int longestSkip = 75;   // frames a give-up may skip at the most
     int aheadFrames = 300;  // frames read ahead of the sound (four seconds)
+    int refillFrames = 75;  // reading starts again once this much room has come free
 };
 
 // One step of the strategy at a time, for the thread below and for tests.

@@ -1,6 +1,7 @@
 #include "platform/audio/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -166,15 +167,28 @@ Renderer::Report Renderer::render(int16_t* out, int samples) {
             report.startedAt = i;
             report.firstSample = p.next;
         }
-        const int n = static_cast<int>(std::min<int64_t>(samples - i, p.end - p.next));
-        for (int k = 0; k < n; ++k) {
-            const int64_t s = p.next + k;
+        // Up to the end of the frame the next sample lies in.
+        const int64_t inFrame = SamplesPerFrame - p.next % SamplesPerFrame;
+        const int n = static_cast<int>(std::min<int64_t>({samples - i, p.end - p.next, inFrame}));
+        const bool ramp = p.next < p.first + RampSamples || p.next + n > p.end - RampSamples;
+        if (!ramp && std::endian::native == std::endian::little) {
+            // At full level the disc's samples go out as they are.
             int16_t left = 0;
             int16_t right = 0;
-            fetch(p, s, left, right);
-            const double gain = gainAt(p, s);
-            out[size_t(i + k) * 2] = gain < 1.0 ? Scale(left, gain) : left;
-            out[size_t(i + k) * 2 + 1] = gain < 1.0 ? Scale(right, gain) : right;
+            fetch(p, p.next, left, right);
+            std::memcpy(out + size_t(i) * 2,
+                        p.frame.data() + (p.next % SamplesPerFrame) * BytesPerSample,
+                        size_t(n) * BytesPerSample);
+        } else {
+            for (int k = 0; k < n; ++k) {
+                const int64_t s = p.next + k;
+                int16_t left = 0;
+                int16_t right = 0;
+                fetch(p, s, left, right);
+                const double gain = gainAt(p, s);
+                out[size_t(i + k) * 2] = gain < 1.0 ? Scale(left, gain) : left;
+                out[size_t(i + k) * 2 + 1] = gain < 1.0 ? Scale(right, gain) : right;
+            }
         }
         p.next += n;
         i += n;

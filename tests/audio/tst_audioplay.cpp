@@ -26,6 +26,8 @@ using mci::MakeTmsf;
 namespace {
 
 constexpr int Rate = 44100;
+// Past the end of a run of sound, its last ramp may still hold a few quiet samples.
+constexpr int64_t Ramp = Rate / 500;
 
 int64_t WallMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -166,7 +168,7 @@ void TestAudioPlay::tonesOfTheTracksAndTheRangeEnd() {
     QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(0.97), Seconds(0.02), tones), 440.0);
     QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(1.01), Seconds(0.02), tones), 660.0);
     // Then silence: not a sample of track 2's rest.
-    QVERIFY(listening::Peak(x, sound.end, int64_t(x.size())) < 0.001);
+    QVERIFY(listening::Peak(x, sound.end + Ramp, int64_t(x.size())) < 0.001);
 }
 
 void TestAudioPlay::pauseIsSilentAndResumeGoesOnWhereTheSoundStopped() {
@@ -194,10 +196,10 @@ void TestAudioPlay::pauseIsSilentAndResumeGoesOnWhereTheSoundStopped() {
     QVERIFY2(runs.size() == 2, qPrintable(Describe(runs)));
     const auto& x = rec.left();
     // The sound stops a moment after the pause (what the sound card held), not later.
-    QVERIFY2(runs[0].end > pausedAt && runs[0].end < pausedAt + Seconds(0.2),
+    QVERIFY2(runs[0].end > pausedAt && runs[0].end < pausedAt + Seconds(0.25),
              qPrintable(Describe(runs)));
     // Nothing while paused.
-    QVERIFY(listening::Peak(x, runs[0].end, runs[1].first) < 0.001);
+    QVERIFY(listening::Peak(x, runs[0].end + Ramp, runs[1].first - Ramp) < 0.001);
     // Both parts make the range: nothing lost, nothing twice.
     QVERIFY2(std::abs(runs[0].seconds() + runs[1].seconds() - 185.0 / 75) < 0.03,
              qPrintable(Describe(runs)));
@@ -229,7 +231,7 @@ void TestAudioPlay::stopEndsTheSound() {
     const std::vector<Run> runs = HeardFrom(rec, command);
     QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
     QVERIFY2(runs[0].end < stoppedAt + Seconds(0.2), qPrintable(Describe(runs)));
-    QVERIFY(listening::Peak(rec.left(), runs[0].end, int64_t(rec.left().size())) < 0.001);
+    QVERIFY(listening::Peak(rec.left(), runs[0].end + Ramp, int64_t(rec.left().size())) < 0.001);
 }
 
 void TestAudioPlay::playGoesOnAfterThePlayerHasEnded() {

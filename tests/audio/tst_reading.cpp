@@ -122,12 +122,17 @@ void TestReading::readsAheadAndNoFurther() {
         furthest = std::max(furthest, frame + count);
     }
     QCOMPARE(furthest, 250);  // a hundred frames ahead of the sound, not one more
-    // Taking frames makes room for as many more.
+    // Reading goes on in bursts: once a burst's worth of room has come free, it fills up again.
     std::vector<uint8_t> frame(cdrom::BytesPerFrame);
     for (int32_t f = 150; f < 180; ++f) {
         QVERIFY(ahead.take(f, frame.data()));
     }
-    QVERIFY(ahead.waitFor(279, 5000));
+    QVERIFY(!ahead.waitFor(250, 100));
+    for (int32_t f = 180; f < 230; ++f) {
+        QVERIFY(ahead.take(f, frame.data()));
+    }
+    QVERIFY(ahead.waitFor(329, 5000));
+    QVERIFY(!ahead.waitFor(330, 100));
 }
 
 void TestReading::takesFramesInOrder() {

@@ -30,10 +30,10 @@ using cdrom::VirtualState;
 
 // What the sound card holds queued: enough to ride out a busy moment, little enough to make
 // a pause or a jump felt at once.
-constexpr int BufferMs = 80;
-constexpr int FeedMs = 20;
+constexpr int BufferMs = 120;
+constexpr int FeedMs = 40;
 // A change of the state file is seen at once; this only catches what the watch misses.
-constexpr int PollMs = 250;
+constexpr int PollMs = 500;
 // Nothing to play for this long, and the process ends; the next play starts another.
 constexpr int IdleExitMs = 10'000;
 // When the heard-at time is checked against the sound card's clock, and how far it may

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     NameTheStream();
+    // Qt's own event loop wakes less often than GLib's, and this process mostly sleeps.
+    qputenv("QT_NO_GLIB", "1");
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
