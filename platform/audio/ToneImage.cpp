@@ -40,43 +40,56 @@ QString Msf(int64_t frames) {
         .arg(frames % cdrom::FramesPerSecond, 2, 10, QLatin1Char('0'));
 }
 
-// The samples of one track, both channels alike.
-void WriteTrack(QSaveFile& file, const ToneTrack& track) {
-    constexpr int Block = 4096;
+// count samples of the notes sounding together from the track's start on, held at the level.
+std::vector<int16_t> Notes(const ToneTrack& track, int64_t count, const std::vector<double>& gain) {
     std::vector<std::complex<double>> phase(track.hz.size(), 1.0);
     std::vector<std::complex<double>> step;
     for (double hz : track.hz) {
         step.push_back(std::polar(1.0, 2.0 * std::numbers::pi * hz / SampleRate));
     }
-    // A struck note loses half its loudness every 0.3 s.
+    std::vector<int16_t> out(static_cast<size_t>(count));
+    for (int64_t s = 0; s < count; ++s) {
+        double value = 0.0;
+        for (size_t k = 0; k < phase.size(); ++k) {
+            value += phase[k].imag();
+            phase[k] *= step[k];
+        }
+        if (s % 1024 == 0) {
+            // Rounding must not let the oscillators grow or fade.
+            for (auto& p : phase) {
+                p /= std::abs(p);
+            }
+        }
+        const double g = gain.empty() ? track.level : gain[size_t(s)];
+        out[size_t(s)] = static_cast<int16_t>(std::lround(value * g * 32767.0));
+    }
+    return out;
+}
+
+// A second of struck notes: soft at the stroke, losing half their loudness every 0.3 s, and
+// gone by the next stroke, so every second of the track is the same.
+std::vector<int16_t> Stroke(const ToneTrack& track) {
     const double decay = std::pow(0.5, 1.0 / (0.3 * SampleRate));
+    std::vector<double> gain(SampleRate);
     double envelope = 1.0;
-    QByteArray block(Block * BytesPerSample, '\0');
+    for (int s = 0; s < SampleRate; ++s) {
+        gain[size_t(s)] = track.level * envelope * std::min(1.0, double(s) / AttackSamples) *
+                          (1.0 - double(s) / SampleRate);
+        envelope *= decay;
+    }
+    return Notes(track, SampleRate, gain);
+}
+
+// The samples of one track, both channels alike.
+void WriteTrack(QSaveFile& file, const ToneTrack& track) {
     const int64_t total = int64_t(track.frames) * SamplesPerFrame;
+    const std::vector<int16_t> sound = track.struck ? Stroke(track) : Notes(track, total, {});
+    constexpr int Block = 4096;
+    QByteArray block(Block * BytesPerSample, '\0');
     for (int64_t done = 0; done < total;) {
         const int n = static_cast<int>(std::min<int64_t>(Block, total - done));
         for (int i = 0; i < n; ++i) {
-            const int64_t s = done + i;
-            double gain = track.level;
-            if (track.struck) {
-                const int64_t inSecond = s % SampleRate;
-                envelope = inSecond == 0 ? 1.0 : envelope * decay;
-                // Soft at the stroke, and gone by the next one.
-                gain *= envelope * std::min(1.0, double(inSecond) / AttackSamples) *
-                        (1.0 - double(inSecond) / SampleRate);
-            }
-            double value = 0.0;
-            for (size_t k = 0; k < phase.size(); ++k) {
-                value += phase[k].imag();
-                phase[k] *= step[k];
-            }
-            if (s % 1024 == 0) {
-                // Rounding must not let the oscillators grow or fade.
-                for (auto& p : phase) {
-                    p /= std::abs(p);
-                }
-            }
-            const auto v = static_cast<int16_t>(std::lround(value * gain * 32767.0));
+            const int16_t v = sound[size_t((done + i) % int64_t(sound.size()))];
             qToLittleEndian(v, block.data() + i * BytesPerSample);
             qToLittleEndian(v, block.data() + i * BytesPerSample + 2);
         }
