@@ -26,13 +26,6 @@ QByteArray Le16(quint16 v) {
     return b;
 }
 
-QByteArray WaveHeader(quint32 dataBytes) {
-    const QByteArray format = Le16(1) + Le16(Channels) + Le32(SampleRate) +
-                              Le32(SampleRate * BytesPerSample) + Le16(BytesPerSample) + Le16(16);
-    return "RIFF" + Le32(4 + 8 + 16 + 8 + dataBytes) + "WAVE" + "fmt " + Le32(16) + format +
-           "data" + Le32(dataBytes);
-}
-
 QString Msf(int64_t frames) {
     return QStringLiteral("%1:%2:%3")
         .arg(frames / cdrom::FramesPerMinute, 2, 10, QLatin1Char('0'))
@@ -99,6 +92,13 @@ void WriteTrack(QSaveFile& file, const ToneTrack& track) {
 }
 
 }  // namespace
+
+QByteArray WaveHeader(quint32 dataBytes) {
+    const QByteArray format = Le16(1) + Le16(Channels) + Le32(SampleRate) +
+                              Le32(SampleRate * BytesPerSample) + Le16(BytesPerSample) + Le16(16);
+    return "RIFF" + Le32(4 + 8 + 16 + 8 + dataBytes) + "WAVE" + "fmt " + Le32(16) + format +
+           "data" + Le32(dataBytes);
+}
 
 QString WriteToneImage(const QString& folder, const QString& name,
                        const std::vector<ToneTrack>& tracks, QString* error) {

@@ -3,6 +3,7 @@
 // other, and the CUE sheet that places the tracks on the disc. The demo disc is one, with a
 // chord per track, and so are the discs the tests play, with a pure tone per track.
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct ToneTrack {
     double level = 0.25;     // peak level of each note, of full scale
     bool struck = false;     // each note struck once a second and dying away, not held
 };
+
+// The header of a WAVE file of CD audio (44,100 Hz, 16 bits, two channels) whose data chunk
+// holds dataBytes.
+QByteArray WaveHeader(quint32 dataBytes);
 
 // Writes name.wav and name.cue into the folder (replacing them whole). Track 1 starts at the
 // beginning of the file; the lead-out follows the last track's last frame. Returns the CUE

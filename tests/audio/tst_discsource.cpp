@@ -10,6 +10,7 @@
 
 #include "FakeSource.h"
 #include "platform/audio/FrameSource.h"
+#include "platform/audio/ToneImage.h"
 #include "platform/cdrom/CueSheet.h"
 
 using namespace audio;
@@ -36,20 +37,7 @@ QByteArray PatternFrames(int32_t firstId, int count, bool bigEndian = false) {
 }
 
 QByteArray WaveFile(const QByteArray& samples) {
-    auto le32 = [](quint32 v) {
-        QByteArray b(4, '\0');
-        qToLittleEndian(v, b.data());
-        return b;
-    };
-    auto le16 = [](quint16 v) {
-        QByteArray b(2, '\0');
-        qToLittleEndian(v, b.data());
-        return b;
-    };
-    const QByteArray fmt =
-        "fmt " + le32(16) + le16(1) + le16(2) + le32(44100) + le32(44100 * 4) + le16(4) + le16(16);
-    const QByteArray body = "WAVE" + fmt + "data" + le32(quint32(samples.size())) + samples;
-    return "RIFF" + le32(quint32(body.size())) + body;
+    return audio::WaveHeader(quint32(samples.size())) + samples;
 }
 
 void Write(const QString& path, const QByteArray& bytes) {

@@ -1,7 +1,6 @@
 // ondrix-drive mode, run as its own process: a drive's playback mode shown and set, how a play
 // would be heard, and the mode in the drive list.
 
-#include <QProcess>
 #include <QtTest>
 
 #include "platform/audio/DigitalPlay.h"
@@ -9,25 +8,12 @@
 #include "platform/cdrom/CueSheet.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestEnv.h"
+#include "support/ToolRun.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run Tool(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"), args);
-    Run r;
-    if (p.waitForFinished(30'000) && p.exitStatus() == QProcess::NormalExit) {
-        r.exitCode = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    }
-    return r;
+ToolRun Tool(const QStringList& args) {
+    return RunOndrixDrive(args);
 }
 
 }  // namespace
@@ -62,7 +48,7 @@ void TestModeCommand::init() {
 void TestModeCommand::showsAndSetsTheMode() {
     QCOMPARE(Tool({"mode", "E:"}).out, QStringLiteral("auto digital\n"));
     QCOMPARE(Tool({"mode", "e"}).out, QStringLiteral("auto digital\n"));
-    const Run set = Tool({"mode", "E:", "analog"});
+    const ToolRun set = Tool({"mode", "E:", "analog"});
     QCOMPARE(set.exitCode, 0);
     QCOMPARE(set.out, QString());
     QCOMPARE(cdrom::VirtualDrive::read('E')->playback, cdrom::Playback::Analog);
@@ -105,7 +91,7 @@ void TestModeCommand::badArguments() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, complaint);
-    const Run r = Tool(args);
+    const ToolRun r = Tool(args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(complaint), qPrintable(r.err));
     QCOMPARE(r.out, QString());
