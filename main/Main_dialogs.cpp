@@ -3,11 +3,25 @@
 
 #include "main/Main_u.h"
 
-void TMain::PlayList1Click() {}
+#include "dialogs/AboutBox_u.h"
+#include "dialogs/PlayList_u.h"
+#include "dialogs/Special_u.h"
+#include "dialogs/Submit_u.h"
 
-void TMain::Contents1Click() {}
+void TMain::PlayList1Click() {
+    TP_List dialog(this);
+    dialog.exec();
+}
 
-void TMain::SpecialInformation1Click() {}
+void TMain::Contents1Click() {
+    TContents dialog(this);
+    dialog.exec();
+}
+
+void TMain::SpecialInformation1Click() {
+    TSP_Info dialog(this);
+    dialog.exec();
+}
 
 void TMain::RetrievefromCDDB1Click() {}
 
@@ -15,4 +29,7 @@ void TMain::SubmittoCDDB1Click() {}
 
 void TMain::Preferen1Click() {}
 
-void TMain::AboutOndrixClick() {}
+void TMain::AboutOndrixClick() {
+    TAboutBox dialog(this);
+    dialog.exec();
+}
