@@ -1,8 +1,11 @@
 // The menu commands that open a dialog: each creates it, shows it modally and destroys it.
 // A command whose dialog is not built yet does nothing.
 
+#include "dialogs/Pref_u.h"
 #include "main/Main_u.h"
 
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
 #include "dialogs/AboutBox_u.h"
 #include "dialogs/PlayList_u.h"
 #include "dialogs/Special_u.h"
@@ -23,11 +26,24 @@ void TMain::SpecialInformation1Click() {
     dialog.exec();
 }
 
-void TMain::RetrievefromCDDB1Click() {}
+void TMain::RetrievefromCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = false;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
-void TMain::SubmittoCDDB1Click() {}
+void TMain::SubmittoCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = true;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
-void TMain::Preferen1Click() {}
+void TMain::Preferen1Click() {
+    TPref pref(this);
+    pref.exec();
+}
 
 void TMain::AboutOndrixClick() {
     TAboutBox dialog(this);
