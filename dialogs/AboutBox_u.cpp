@@ -109,10 +109,8 @@ TAboutBox::TAboutBox(TMain* owner) : QDialog(owner) {
         link->installEventFilter(this);
     }
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(131, 356, 75, 25);
-    OKButton->setDefault(true);
+    OKButton = dialogs::MakeButton(this, "OKButton", QRect(131, 356, 75, 25), QStringLiteral("OK"),
+                                   dialogs::Default::Yes);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     OKButton->setFocus();
 

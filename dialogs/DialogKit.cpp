@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QToolButton>
 
 #include "main/Main_u.h"
 
@@ -77,6 +79,26 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     label->move(at);
     label->adjustSize();
     return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& caption,
+                        Default isDefault) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setDefault(isDefault == Default::Yes);
+    return button;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint,
+                             const char* picture, QSize iconSize) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setIcon(Picture(picture));
+    button->setIconSize(iconSize);
+    return button;
 }
 
 QFrame* MakeSunkenFrame(QWidget* parent, const char* name, QRect place) {

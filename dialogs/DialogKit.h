@@ -6,12 +6,15 @@
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QDialog;
 class QFrame;
 class QLabel;
 class QPixmap;
+class QPushButton;
+class QToolButton;
 class QWidget;
 class TMain;
 
@@ -35,6 +38,15 @@ QFont FaceOf(const QWidget* widget, int pixels, bool bold = false);
 
 // A label as large as its text, at a place.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text);
+
+// A push button at a place; the default button is pressed by Enter.
+enum class Default { No, Yes };
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& caption,
+                        Default isDefault = Default::No);
+
+// A flat picture button with a hint; the picture drawn at iconSize.
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint,
+                             const char* picture, QSize iconSize);
 
 // A sunken frame around a label; the label is its child, so the two never overlap as
 // siblings.

@@ -25,18 +25,6 @@ QListWidget* MakeList(QWidget* parent, const char* name, QRect place) {
     return list;
 }
 
-QToolButton* MakeArrow(QWidget* parent, const char* name, QRect place, const QString& hint,
-                       const char* picture) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoRaise(true);
-    button->setToolTip(hint);
-    button->setIcon(dialogs::Picture(picture));
-    button->setIconSize(QSize(30, 24));
-    return button;
-}
-
 // A label of fixed size in the middle of its frame, as high as the frame's inside.
 QLabel* MakeNameLabel(QFrame* frame, const char* name) {
     auto* label = new QLabel(frame);
@@ -83,22 +71,22 @@ TP_List::TP_List(TMain* owner) : QDialog(owner), Owner(owner) {
     Label3->setBuddy(AvailableList);
     Label4->setBuddy(PlayList);
 
-    Button_Add = MakeArrow(this, "Button_Add", QRect(253, 152, 41, 30),
-                           QStringLiteral("Add to play list"), "arrow-right.svg");
-    Button_Remove = MakeArrow(this, "Button_Remove", QRect(252, 192, 41, 30),
-                              QStringLiteral("Remove from play list"), "arrow-left.svg");
+    const QSize arrow(30, 24);
+    Button_Add = dialogs::MakeSpeedButton(this, "Button_Add", QStringLiteral("Add to play list"),
+                                          "arrow-right.svg", arrow);
+    Button_Add->setGeometry(253, 152, 41, 30);
+    Button_Remove = dialogs::MakeSpeedButton(
+        this, "Button_Remove", QStringLiteral("Remove from play list"), "arrow-left.svg", arrow);
+    Button_Remove->setGeometry(252, 192, 41, 30);
     connect(Button_Add, &QToolButton::clicked, this, &TP_List::Button_AddClick);
     connect(Button_Remove, &QToolButton::clicked, this, &TP_List::Button_RemoveClick);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(192, 296, 75, 25);
-    Button1->setDefault(true);
+    Button1 = dialogs::MakeButton(this, "Button1", QRect(192, 296, 75, 25), QStringLiteral("OK"),
+                                  dialogs::Default::Yes);
     connect(Button1, &QPushButton::clicked, this, &TP_List::B_OkClick);
 
-    B_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
-    B_Cancel->setGeometry(272, 296, 75, 25);
+    B_Cancel =
+        dialogs::MakeButton(this, "B_Cancel", QRect(272, 296, 75, 25), QStringLiteral("Cancel"));
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();

@@ -44,10 +44,8 @@ TSP_Info::TSP_Info(TMain* owner) : QDialog(owner), Owner(owner) {
     Memo1 = MakeMemo(this, "Memo1", QRect(8, 24, 193, 153), true);
     Memo2 = MakeMemo(this, "Memo2", QRect(208, 24, 185, 153), false);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(320, 184, 75, 25);
-    Button1->setDefault(true);
+    Button1 = dialogs::MakeButton(this, "Button1", QRect(320, 184, 75, 25), QStringLiteral("OK"),
+                                  dialogs::Default::Yes);
     connect(Button1, &QPushButton::clicked, this, &TSP_Info::Button1Click);
     Button1->setFocus();
 

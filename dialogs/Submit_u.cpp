@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,6 +57,24 @@ bool IsCategoryName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            !name.contains(QChar(0));
 }
+
+// The number column is drawn as a fixed column: on the button face, close to its left edge,
+// never shortened.
+class FixedColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->fillRect(option.rect, option.palette.button());
+        painter->setPen(option.palette.color(QPalette::ButtonText));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data().toString());
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -136,6 +156,7 @@ void TContents::BuildGeneral() {
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->verticalHeader()->setDefaultSectionSize(RowHeight);
+    StringGrid1->setItemDelegateForColumn(0, new FixedColumn(StringGrid1));
     StringGrid1->setShowGrid(true);
     StringGrid1->setWordWrap(false);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -195,18 +216,13 @@ void TContents::BuildNotes() {
     Notes->setObjectName(QStringLiteral("Notes"));
     PageControl->addTab(Notes, QStringLiteral("Notes"));
 
-    auto arrow = [this](const char* name, const QString& hint, const char* picture) {
-        auto* button = new QToolButton(Notes);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoRaise(true);
-        button->setToolTip(hint);
-        button->setIcon(dialogs::Picture(picture));
-        button->setIconSize(QSize(20, 16));
-        button->setFixedSize(28, 24);
-        return button;
-    };
-    SpeedButton2 = arrow("SpeedButton2", QStringLiteral("Previous note"), "arrow-left.svg");
-    SpeedButton1 = arrow("SpeedButton1", QStringLiteral("Next note"), "arrow-right.svg");
+    const QSize arrow(20, 16);
+    SpeedButton2 = dialogs::MakeSpeedButton(Notes, "SpeedButton2", QStringLiteral("Previous note"),
+                                            "arrow-left.svg", arrow);
+    SpeedButton1 = dialogs::MakeSpeedButton(Notes, "SpeedButton1", QStringLiteral("Next note"),
+                                            "arrow-right.svg", arrow);
+    SpeedButton2->setFixedSize(28, 24);
+    SpeedButton1->setFixedSize(28, 24);
     connect(SpeedButton2, &QToolButton::clicked, this, &TContents::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TContents::SpeedButton1Click);
 
@@ -249,12 +265,10 @@ void TContents::FormCreate() {
     {
         const QSignalBlocker quiet(StringGrid1);
         StringGrid1->setRowCount(player.TrackCount);
-        const QBrush fixed = palette().button();
         for (int i = 0; i < player.TrackCount; ++i) {
             const QString line = TrackLine(player, i + 1);
             auto* number = new QTableWidgetItem(QLatin1Char(' ') + line.left(2));
             number->setFlags(Qt::ItemIsEnabled);
-            number->setBackground(fixed);
             StringGrid1->setItem(i, 0, number);
             StringGrid1->setItem(i, 1, new QTableWidgetItem(line.mid(4)));
         }

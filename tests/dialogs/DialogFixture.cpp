@@ -10,6 +10,7 @@
 #include "database/misc_u.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
+#include "platform/registry/Registry.h"
 #include "player/CdPlayer.h"
 
 namespace dialogtest {
@@ -43,6 +44,13 @@ Window::Window(const Disc& disc) {
     QString error;
     if (!VirtualDrive::create(QLatin1Char('E'), disc, 0, &error)) {
         qWarning("drive E: %s", qPrintable(error));
+    }
+    // Settings saved by an earlier run: the first-run preferences stay away.
+    registry::Key settings;
+    settings.OpenOrCreate(QStringLiteral("Software\\Ondrix"));
+    settings.WriteDword(QStringLiteral("Save"), 0);
+    if (!settings.Flush()) {
+        qWarning("settings: %s", qPrintable(settings.ErrorText()));
     }
     main = std::make_unique<TMain>();
     // The handlers are called by hand; the timers keep their running state, not their pace.

@@ -547,6 +547,9 @@ void TestContents::gridKeepsItsEditorOnTheCurrentRow() {
     QCOMPARE(grid->columnWidth(0), 22);
     QCOMPARE(grid->columnWidth(1), 493);
     QCOMPARE(grid->rowHeight(0), 21);
+    // The widest number fits its column whole.
+    QVERIFY(grid->fontMetrics().horizontalAdvance(grid->item(11, 0)->text()) + 2 <
+            grid->columnWidth(0));
     // Both columns are in view beside the scroll bar.
     QVERIFY(grid->viewport()->width() >= 22 + 493);
     QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -597,6 +600,10 @@ void TestContents::layout() {
     QVERIFY(window.loaded());
     WriteCategories(window);
     TContents dialog(&window.w());
+    dialog.Edit_Artist->setText(QStringLiteral("The Testers"));
+    TypeTitle(dialog, 0, QStringLiteral("Opening"));
+    TypeTitle(dialog, 1, QStringLiteral("Second Song"));
+    dialog.ViewExt->setPlainText(QStringLiteral("A note\nof two lines"));
     CheckLayout(&dialog, QSize(569, 377), QStringLiteral("contents"));
     // The fields end where the grid ends.
     const auto right = [&](QWidget* w) { return w->mapTo(&dialog, QPoint(w->width(), 0)).x(); };
