@@ -199,7 +199,9 @@ private slots:
             index += QByteArray::number(0x10000000 + i * 7, 16) + "=rock\r\n";
         }
         if (longLine > 0) {
-            index += "abcdefgh=" + QByteArray(longLine, 'x') + "\r\n";
+            // The identifier inside a line is no match.
+            index += "abcdefgh=" + QByteArray(longLine / 2, 'x') + Id.toLatin1() +
+                     QByteArray(longLine / 2, 'x') + "\r\n";
         }
         // A partial match at the very end of a block must not count.
         index += Id.left(7).toLatin1() + "\r\n";
@@ -211,6 +213,22 @@ private slots:
         QCOMPARE(LookUpIndex(Index(), Id, category), listed);
         if (listed) {
             QCOMPARE(category, QStringLiteral("newage"));
+        }
+    }
+
+    // The looked-for line begins just before, at and just after the end of a block of the
+    // size the index is read in, and of twice that size.
+    void looksUpAcrossBlockEnds() {
+        for (const qsizetype block : {256 * 1024, 512 * 1024, 1024 * 1024}) {
+            for (qsizetype shift = -12; shift <= 2; ++shift) {
+                const qsizetype filler = block + shift - 2;  // its CR LF included
+                QByteArray index = QByteArray(filler, 'f') + "\r\n";
+                index += Id.toLatin1() + "=rock\r\n";
+                QVERIFY(WriteBytes(Index(), index));
+                QString category;
+                QVERIFY2(LookUpIndex(Index(), Id, category), qPrintable(QString::number(shift)));
+                QCOMPARE(category, QStringLiteral("rock"));
+            }
         }
     }
 
