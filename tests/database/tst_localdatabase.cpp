@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -547,6 +548,94 @@ private slots:
                 QStringLiteral("%1) ").arg(n + 1, 2, 10, QLatin1Char('0')) +
                     (player->EntryIsUtf8 ? QString::fromUtf8(value) : QString::fromLatin1(value)));
         }
+    }
+
+    // ondrix-drive info, run as its own process, prints what the player shows.
+    void infoCommand_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("databaseOption");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("out");
+        const QStringList named{QStringLiteral("7908090a"),
+                                QStringLiteral("rock"),
+                                QStringLiteral("1"),
+                                QStringLiteral("Gladys Knight & The Pips"),
+                                QStringLiteral("All The Greatest Hits"),
+                                QStringLiteral("01) I Heard It Through The Grapevine"),
+                                QStringLiteral("02) The End Of Our Road")};
+        QTest::newRow("listed, --database")
+            << QStringList{QStringLiteral("E:")} << true << true << 0 << named;
+        QTest::newRow("listed, the program's folder")
+            << QStringList{QStringLiteral("e:")} << false << true << 0 << named;
+        QTest::newRow("not listed") << QStringList{QStringLiteral("E:")} << true << false << 0
+                                    << QStringList{QStringLiteral("7908090a"),
+                                                   QStringLiteral("<unknown>"),
+                                                   QStringLiteral("0"),
+                                                   QString(),
+                                                   QString(),
+                                                   QStringLiteral("01)"),
+                                                   QStringLiteral("02)")};
+        QTest::newRow("no such drive")
+            << QStringList{QStringLiteral("Q:")} << false << false << 1 << QStringList();
+        QTest::newRow("empty drive")
+            << QStringList{QStringLiteral("F:")} << false << false << 1 << QStringList();
+        QTest::newRow("no drive given") << QStringList() << false << false << 2 << QStringList();
+        QTest::newRow("not a drive letter")
+            << QStringList{QStringLiteral("EE:")} << false << false << 2 << QStringList();
+        QTest::newRow("--database without a folder")
+            << QStringList{QStringLiteral("E:"), QStringLiteral("--database")} << false << false
+            << 2 << QStringList();
+        QTest::newRow("--database not a folder")
+            << QStringList{QStringLiteral("E:"), QStringLiteral("--database"),
+                           QStringLiteral("/nonexistent/folder")}
+            << false << false << 1 << QStringList();
+    }
+    void infoCommand() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, databaseOption);
+        QFETCH(bool, listed);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, out);
+
+        const QByteArray bytes = ReadBytes(XmcdFixture(QStringLiteral("nocat_7908090a")));
+        const EntryDisc made = DiscOfEntry(bytes);
+        cdrom::Disc disc;
+        for (const int start : made.offsets) {
+            disc.toc.tracks.push_back({start, true});
+        }
+        disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), disc));
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('F'), std::nullopt));
+
+        // With --database the entry is in a folder of its own; without, in the program's.
+        const QString folder = databaseOption ? env->root() + QStringLiteral("/other/") : Folder();
+        QVERIFY(WriteBytes(folder + QStringLiteral("rock/7908090a"), bytes));
+        QVERIFY(WriteBytes(folder + QStringLiteral("Where.txt"),
+                           listed ? "7908090a=rock\r\n" : "00000001=rock\r\n"));
+        if (databaseOption) {
+            args << QStringLiteral("--database") << folder.chopped(1);
+        }
+
+        QProcess tool;
+        tool.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"),
+                   QStringList{QStringLiteral("info")} + args);
+        QVERIFY(tool.waitForFinished(30'000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() == exitCode, qPrintable(err));
+        const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+        if (exitCode != 0) {
+            QCOMPARE(text, QString());
+            QVERIFY(err.startsWith(QStringLiteral("ondrix-drive: ")));
+            return;
+        }
+        QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());  // the last line ends too
+        QCOMPARE(lines.size(), 5 + made.offsets.size());
+        QCOMPARE(lines.mid(0, out.size()), out);
+        // The drive is left as it was found.
+        QCOMPARE(cdrom::VirtualDrive::read(QLatin1Char('E'))->mode, cdrom::AudioState::Stopped);
     }
 };
 
