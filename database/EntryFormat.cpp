@@ -181,6 +181,9 @@ Char* Unescape(const Char* from, const Char* const end, Char* to, Find find) {
 }
 
 const char* FindBackslash(const char* from, const char* end) {
+    if (from == end) {
+        return end;  // an empty value may have no storage at all
+    }
     const void* const slash = std::memchr(from, '\\', end - from);
     return slash != nullptr ? static_cast<const char*>(slash) : end;
 }
