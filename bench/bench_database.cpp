@@ -117,14 +117,23 @@ private:
     bool ready = false;
 };
 
-void FindLocalEntry(benchmark::State& state, const char* discId, bool listed) {
+// The database, or null with the run marked failed when its files could not be written.
+Database* ReadyDatabase(benchmark::State& state) {
     Database& database = Database::Get();
     if (!database.Ready()) {
         state.SkipWithError("cannot write the database files");
+        return nullptr;
+    }
+    return &database;
+}
+
+void FindLocalEntry(benchmark::State& state, const char* discId, bool listed) {
+    Database* const database = ReadyDatabase(state);
+    if (database == nullptr) {
         return;
     }
     TCdPlayer player;
-    player.DatabaseFolder = database.Folder();
+    player.DatabaseFolder = database->Folder();
     player.DiscId = QLatin1String(discId);
     for (auto _ : state) {
         const bool found = player.FindLocalEntry(false);
@@ -134,7 +143,7 @@ void FindLocalEntry(benchmark::State& state, const char* discId, bool listed) {
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * database.IndexBytes());
+    state.SetBytesProcessed(state.iterations() * database->IndexBytes());
 }
 
 void BM_FindLocalEntry_LastLine(benchmark::State& state) {
@@ -146,12 +155,11 @@ void BM_FindLocalEntry_NotListed(benchmark::State& state) {
 
 // The floor for any lookup: read the file front to back and find every line end.
 void BM_Baseline_ReadAndFindLineEnds(benchmark::State& state) {
-    Database& database = Database::Get();
-    if (!database.Ready()) {
-        state.SkipWithError("cannot write the database files");
+    Database* const database = ReadyDatabase(state);
+    if (database == nullptr) {
         return;
     }
-    const std::string path = database.IndexPath().toStdString();
+    const std::string path = database->IndexPath().toStdString();
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
@@ -176,17 +184,16 @@ void BM_Baseline_ReadAndFindLineEnds(benchmark::State& state) {
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * database.IndexBytes());
+    state.SetBytesProcessed(state.iterations() * database->IndexBytes());
 }
 
 void BM_ReadEntry_99Tracks(benchmark::State& state) {
-    Database& database = Database::Get();
-    if (!database.Ready()) {
-        state.SkipWithError("cannot write the database files");
+    Database* const database = ReadyDatabase(state);
+    if (database == nullptr) {
         return;
     }
     TCdPlayer player;
-    player.DatabaseFolder = database.Folder();
+    player.DatabaseFolder = database->Folder();
     player.DiscId = QLatin1String(LastId);
     player.Category = QStringLiteral("rock");
     for (auto _ : state) {
@@ -196,7 +203,7 @@ void BM_ReadEntry_99Tracks(benchmark::State& state) {
     if (player.TrackTitles.size() != EntryTracks || player.Extras.size() != EntryTracks + 2) {
         state.SkipWithError("the entry did not read");
     }
-    state.counters["entry_bytes"] = static_cast<double>(database.EntryBytes());
+    state.counters["entry_bytes"] = static_cast<double>(database->EntryBytes());
 }
 
 BENCHMARK(BM_Baseline_ReadAndFindLineEnds)->Unit(benchmark::kMillisecond);

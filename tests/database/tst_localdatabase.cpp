@@ -111,6 +111,38 @@ QByteArray Joined(const QByteArray& bytes, const QByteArray& key) {
     return value;
 }
 
+// A virtual drive E holding the disc an entry was made for.
+void CreateDriveFor(const EntryDisc& made) {
+    cdrom::Disc disc;
+    for (const int start : made.offsets) {
+        disc.toc.tracks.push_back({start, true});
+    }
+    disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
+    QString error;
+    QVERIFY2(cdrom::VirtualDrive::create(QLatin1Char('E'), disc, 0, &error), qPrintable(error));
+}
+
+// The window's artist, title and track list, bound to the player while they live.
+struct BoundControls {
+    explicit BoundControls(TCdPlayer& player) : player(player) {
+        player.lArtist = &artist;
+        player.lTitle = &title;
+        player.lTitles = &titles;
+    }
+    ~BoundControls() {
+        player.lArtist = nullptr;
+        player.lTitle = nullptr;
+        player.lTitles = nullptr;
+    }
+    BoundControls(const BoundControls&) = delete;
+    BoundControls& operator=(const BoundControls&) = delete;
+
+    TCdPlayer& player;
+    QLabel artist;
+    QLabel title;
+    QComboBox titles;
+};
+
 }  // namespace
 
 class TestLocalDatabase : public QObject {
@@ -234,12 +266,10 @@ private slots:
     }
 
     void showsWhenAsked() {
-        QLabel artist;
-        QLabel title;
-        QComboBox titles;
-        player->lArtist = &artist;
-        player->lTitle = &title;
-        player->lTitles = &titles;
+        const BoundControls shown(*player);
+        const QLabel& artist = shown.artist;
+        const QLabel& title = shown.title;
+        const QComboBox& titles = shown.titles;
         QVERIFY(WriteBytes(Index(), Id.toLatin1() + "=rock\r\n"));
         QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), Minimal("Artist / Title")));
         QVERIFY(player->FindLocalEntry(false));
@@ -505,23 +535,17 @@ private slots:
         const EntryDisc made = DiscOfEntry(bytes);
         QVERIFY(!made.offsets.isEmpty());
 
-        cdrom::Disc disc;
-        for (const int start : made.offsets) {
-            disc.toc.tracks.push_back({start, true});
+        CreateDriveFor(made);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
-        QString error;
-        QVERIFY2(cdrom::VirtualDrive::create(QLatin1Char('E'), disc, 0, &error), qPrintable(error));
-
-        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")).replace(Id, id), bytes));
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("rock/") + id, bytes));
         QVERIFY(WriteBytes(Index(), "00000001=jazz\r\n" + id.toLatin1() + "=rock\r\n"));
 
-        QLabel artist;
-        QLabel title;
-        QComboBox titles;
-        player->lArtist = &artist;
-        player->lTitle = &title;
-        player->lTitles = &titles;
+        const BoundControls shown(*player);
+        const QLabel& artist = shown.artist;
+        const QLabel& title = shown.title;
+        const QComboBox& titles = shown.titles;
         player->DiscId.clear();
         player->Drive = QStringLiteral("E:\\");
         player->OpenDevice();
@@ -600,12 +624,10 @@ private slots:
 
         const QByteArray bytes = ReadBytes(XmcdFixture(QStringLiteral("nocat_7908090a")));
         const EntryDisc made = DiscOfEntry(bytes);
-        cdrom::Disc disc;
-        for (const int start : made.offsets) {
-            disc.toc.tracks.push_back({start, true});
+        CreateDriveFor(made);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
-        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), disc));
         QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('F'), std::nullopt));
 
         // With --database the entry is in a folder of its own; without, in the program's.
