@@ -48,7 +48,7 @@ cdrom::Disc EightTracks() {
 void PutDisc(QChar letter, const std::optional<cdrom::Disc>& disc) {
     QString error;
     const bool done = cdrom::VirtualDrive::read(letter)
-                          ? (disc ? cdrom::VirtualDrive::insert(letter, *disc, &error)
+                          ? (disc ? cdrom::VirtualDrive::insert(letter, *disc, {}, &error)
                                   : cdrom::VirtualDrive::eject(letter, &error))
                           : cdrom::VirtualDrive::create(letter, disc, 0, &error);
     QVERIFY2(done, qPrintable(error));
