@@ -6,20 +6,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "PlayerFixtures.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestEnv.h"
 
 namespace {
-
-cdrom::Disc MakeDisc(const QList<int>& starts, int leadout, bool firstIsData = false) {
-    cdrom::Disc disc;
-    for (const int start : starts) {
-        disc.toc.tracks.push_back({start, true});
-    }
-    disc.toc.tracks.front().audio = !firstIsData;
-    disc.toc.leadout = leadout;
-    return disc;
-}
 
 struct Run {
     int exitCode = -1;

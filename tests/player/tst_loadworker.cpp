@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "PlayerFixtures.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "main/Toc_u.h"
@@ -257,6 +258,44 @@ private slots:
                  cdrom::VirtualDrive::read(E)->disc->toc.tracks[track - 1].start +
                      cdrom::VirtualDrive::read(E)->disc->toc.trackLength(track));
         QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    // With a local entry the hint of the list is the selected track's title alone.
+    void listHint() {
+        CreateDrive(E, MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two", "03) Three"}));
+        QCOMPARE(main->ArtistName->text(), QStringLiteral("The Artist"));
+        QCOMPARE(main->TitleName->text(), QStringLiteral("The Title"));
+        QCOMPARE(main->List->toolTip(), QStringLiteral("One"));
+    }
+
+    // The drive plays a track that the entry does not name: the last item is selected, so
+    // that the list's first item follows when the track ends.
+    void playingTrackMissingFromList() {
+        const cdrom::Disc disc = MakeDisc({150, 14665, 31585}, 51116);
+        CreateDrive(E, disc);
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two"}));
+        QVERIFY(cdrom::VirtualDrive(E).play(31585 + 750, disc.toc.leadout) == cdrom::Error::None);
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two"}));
+        QCOMPARE(main->CurrentTrack, 3);
+        QCOMPARE(main->List->currentIndex(), 1);
+        QVERIFY(main->IsPlaying);
+        QCOMPARE(main->List->toolTip(), QStringLiteral("Two"));
+
+        main->Timer->stop();
+        clock->advanceMs(300'000);
+        main->TimerTimer();
+        main->TimerTimer();
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
     }
 
     void statusBar() {
