@@ -18,6 +18,7 @@
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/TestEnv.h"
@@ -72,8 +73,13 @@ private:
         QVERIFY2(cdrom::VirtualDrive::create(letter, disc, delayMs, &error), qPrintable(error));
     }
 
-    // The window as the program creates it; its load runs once the test lets events through.
+    // The window as the program creates it, on stored settings (not a first run); its load
+    // runs once the test lets events through, so settings changed right after it count.
     void Open() {
+        registry::Key key;
+        QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
+        key.WriteDword(QStringLiteral("DriveIndex"), 0);
+        QVERIFY(key.Flush());
         main = std::make_unique<TMain>();
         QVERIFY(main->IsLoading());
     }
