@@ -71,7 +71,6 @@ public:
         length = last + 1 - text;
     }
     QByteArrayView View() const { return QByteArrayView(text, length); }
-    qsizetype Length() const { return length; }
 
 private:
     char text[24] = {};
@@ -199,11 +198,6 @@ public:
 
     void Line(const char* text) {
         bytes += text;
-        bytes += "\r\n";
-    }
-    void Line(const char* key, const QString& value) {
-        bytes += key;
-        bytes += latin1 ? value.toLatin1() : value.toUtf8();
         bytes += "\r\n";
     }
     void Line(QByteArrayView key, const QString& value) {
