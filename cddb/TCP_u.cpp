@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QUrl>
+#include <tuple>
 
 #include "BuildSettings.h"
 #include "database/misc_u.h"
@@ -468,10 +469,16 @@ void TConnect::StoreReceivedEntry() {
     if (lines.last() != QLatin1String(".")) {
         lines.append(QStringLiteral("."));
     }
+    // An entry that does not read leaves the disc as it was shown.
+    const TCdPlayer& p = *player;
+    const auto before = std::make_tuple(p.Category, p.DiscTitle, p.Artist, p.Title, p.Revision,
+                                        p.TrackTitles, p.Extras);
     try {
         StoreEntry(*player, player->DatabaseFolder, player->Category, player->DiscId, lines);
         player->ReadEntry();
     } catch (const EntryFormatError& error) {
+        std::tie(player->Category, player->DiscTitle, player->Artist, player->Title,
+                 player->Revision, player->TrackTitles, player->Extras) = before;
         ShowFailure(QString::fromUtf8(error.what()));
         return;
     }
