@@ -60,6 +60,30 @@ void RunCommand(QAction* command, const std::function<bool(TConnect&)>& step = {
     command->trigger();
 }
 
+// A user's machine: fresh folders, a working folder of its own, drive E: holding the disc, a
+// valid address and the fake server as the chosen site.
+struct Desk {
+    TestEnv env;
+    ManualClock clock;
+    QTemporaryDir work;
+    QString oldWorkingFolder = QDir::currentPath();
+
+    explicit Desk(const cdrom::Disc& disc) {
+        QDir::setCurrent(work.path());
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), disc));
+        EMail = QStringLiteral("listener@example.org");
+        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+    }
+    ~Desk() { QDir::setCurrent(oldWorkingFolder); }
+
+    bool inDatabase(const QString& name) const {
+        return QFile::exists(env.databaseFolder() + name);
+    }
+    bool inWorkingFolder(const QString& name) const {
+        return QFile::exists(work.path() + QLatin1Char('/') + name);
+    }
+};
+
 }  // namespace
 
 class TestCddbWindow : public QObject {
@@ -67,14 +91,7 @@ class TestCddbWindow : public QObject {
 
 private slots:
     void retrieveNamesTheDemoDisc() {
-        TestEnv env;
-        ManualClock clock;
-        QTemporaryDir work;
-        const QString oldWorkingFolder = QDir::currentPath();
-        QDir::setCurrent(work.path());
-        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), cdrom::DemoDisc()));
-        EMail = QStringLiteral("listener@example.org");
-        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        Desk desk(cdrom::DemoDisc());
 
         auto window = StartWindow();
         QVERIFY(!window->IsLoading());
@@ -105,8 +122,8 @@ private slots:
         QCOMPARE(window->List->itemText(11), QStringLiteral("12) Tone G5 (784 Hz)"));
         QCOMPARE(window->List->currentIndex(), 2);
         QCOMPARE(window->Player->Category, QStringLiteral("classical"));
-        QVERIFY(QFile::exists(env.databaseFolder() + "classical/" + DemoId));
-        QVERIFY(QFile::exists(work.path() + "/Log.txt"));
+        QVERIFY(desk.inDatabase("classical/" + DemoId));
+        QVERIFY(desk.inWorkingFolder("Log.txt"));
 
         // Started again, with no server anywhere: the names come from the local database.
         window->close();
@@ -117,21 +134,13 @@ private slots:
         QCOMPARE(window->List->itemText(2), QStringLiteral("03) Tone E4 (330 Hz)"));
         window->close();
         window.reset();
-        QDir::setCurrent(oldWorkingFolder);
     }
 
     void noMatchShowsItsMessage() {
-        TestEnv env;
-        ManualClock clock;
-        QTemporaryDir work;
-        const QString oldWorkingFolder = QDir::currentPath();
-        QDir::setCurrent(work.path());
         cdrom::Disc other;
         other.toc.tracks = {{150, true}, {20000, true}};
         other.toc.leadout = 40000;
-        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), other));
-        EMail = QStringLiteral("listener@example.org");
-        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        Desk desk(other);
         auto window = StartWindow();
         QVERIFY(!window->IsLoading());
         FakeServer server;
@@ -139,22 +148,14 @@ private slots:
         RunCommand(window->RetrievefromCDDB1);
         QCOMPARE(ui::Recorded().messages, QStringList{"No match found"});
         QCOMPARE(window->List->itemText(0), QStringLiteral("01)"));
-        QVERIFY(QFile::exists(env.databaseFolder() + "Log.txt"));
-        QVERIFY(!QFile::exists(work.path() + "/Log.txt"));
+        QVERIFY(desk.inDatabase("Log.txt"));
+        QVERIFY(!desk.inWorkingFolder("Log.txt"));
         window->close();
         window.reset();
-        QDir::setCurrent(oldWorkingFolder);
     }
 
     void inexactAnswerShowsTheChoiceList() {
-        TestEnv env;
-        ManualClock clock;
-        QTemporaryDir work;
-        const QString oldWorkingFolder = QDir::currentPath();
-        QDir::setCurrent(work.path());
-        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), cdrom::DemoDisc()));
-        EMail = QStringLiteral("listener@example.org");
-        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        Desk desk(cdrom::DemoDisc());
         auto window = StartWindow();
         QVERIFY(!window->IsLoading());
         FakeServer server({"--as-inexact", "--piece", "16", "--pause-ms", "1"});
@@ -177,7 +178,6 @@ private slots:
         QCOMPARE(window->List->itemText(0), QStringLiteral("01) Tone C4 (262 Hz)"));
         window->close();
         window.reset();
-        QDir::setCurrent(oldWorkingFolder);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 
@@ -199,6 +200,22 @@ private slots:
         // The choice list lies below the visible area until the dialog grows.
         QVERIFY(dialog.ChoiceList->y() >= dialog.height());
         QVERIFY(dialog.Label1->y() >= dialog.height());
+    }
+
+    // Like the web servers CDDB programs run behind, the fake one refuses bare line feeds, so
+    // every exchange here also shows that requests end their lines in CR LF.
+    void serverRefusesBareLineFeeds() {
+        FakeServer server;
+        QVERIFY(server.isReady());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), 80);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(Bytes(QStringLiteral("GET /~cddb/cddb.cgi?cmd=sites") + Hello + "\n\n"));
+        QByteArray answer;
+        while (socket.waitForReadyRead(5000)) {
+            answer += socket.readAll();
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.0 400 Bad Request\r\n"), answer.constData());
     }
 
     // ---- retrieve, exact match ----
