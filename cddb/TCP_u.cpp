@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "BuildSettings.h"
+#include "database/EntryFormat.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "platform/tcp/TTCP.h"
@@ -126,15 +127,8 @@ int StatusCodeOf(const QString& line) {
 }
 
 bool IsPlainCategory(const QString& category) {
-    if (category.isEmpty() || category == QLatin1String(".") || category == QLatin1String("..")) {
-        return false;
-    }
-    for (const QChar c : category) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':')) {
-            return false;
-        }
-    }
-    return true;
+    // A drive letter's colon is refused as well, as on the system the entries are shared with.
+    return IsPlainName(category) && !category.contains(QLatin1Char(':'));
 }
 
 void StartExchange() {
@@ -597,9 +591,9 @@ void TConnect::SendCategories() {
 }
 
 void TConnect::SendSubmission() {
-    const QString path =
-        player->DatabaseFolder + player->Category + QLatin1Char('/') + player->DiscId;
-    const QString body = FileLines(path).join(QStringLiteral("\r\n"));
+    const QString body =
+        FileLines(EntryPath(player->DatabaseFolder, player->Category, player->DiscId))
+            .join(QStringLiteral("\r\n"));
     const QString crlf = QStringLiteral("\r\n");
     QString text;
     text += QStringLiteral("POST /~cddb/submit.cgi HTTP/1.0") + crlf;

@@ -388,6 +388,7 @@ private slots:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("backslash") << "a\\b" << false;
         QTest::newRow("drive") << "c:" << false;
+        QTest::newRow("control character") << "a\tb" << false;
     }
 
     void plainCategory() {
