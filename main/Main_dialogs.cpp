@@ -1,6 +1,7 @@
 // The menu commands that open a dialog: each creates it, shows it modally and destroys it.
 // A command whose dialog is not built yet does nothing.
 
+#include "dialogs/Pref_u.h"
 #include "main/Main_u.h"
 
 #include "cddb/TCP_u.h"
@@ -26,6 +27,9 @@ void TMain::SubmittoCDDB1Click() {
     dialog.exec();
 }
 
-void TMain::Preferen1Click() {}
+void TMain::Preferen1Click() {
+    TPref pref(this);
+    pref.exec();
+}
 
 void TMain::AboutOndrixClick() {}

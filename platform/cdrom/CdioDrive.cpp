@@ -1,6 +1,5 @@
 #include "platform/cdrom/CdioDrive.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -84,8 +83,12 @@ public:
         if (const Error e = requireToc(toc); e != Error::None) {
             return e;
         }
-        if (from < 0 || from > to || to > toc.leadout) {
+        if (from < toc.tracks.front().start || from > to || to > toc.leadout) {
             return Error::OutOfRange;
+        }
+        const int track = toc.trackAt(from);
+        if (!toc.tracks[track - 1].audio) {
+            return Error::NotAudio;
         }
         if (from == to) {
             // Nothing to play: the play is over where it begins.
@@ -95,11 +98,6 @@ public:
             }
             DeviceMemories().set(key, {PlayMemory::Kind::Completed, from, to, to});
             return Error::None;
-        }
-        // Frames before the first track belong to its pre-gap.
-        const int track = std::max(1, toc.trackAt(from));
-        if (!toc.tracks[track - 1].audio) {
-            return Error::NotAudio;
         }
         const std::optional<msf_t> start = cdio::FramesToMsf(from);
         const std::optional<msf_t> end = cdio::FramesToMsf(to);
@@ -117,7 +115,8 @@ public:
 
     Error pause() override {
         if (const Error e = requireDisc(); e != Error::None) {
-            return e;
+            // Without a disc nothing plays, and nothing is to pause.
+            return e == Error::NoMedia ? Error::None : e;
         }
         Status now;
         if (const Error e = readAudio(now); e != Error::None) {
@@ -133,7 +132,8 @@ public:
 
     Error stop() override {
         if (const Error e = requireDisc(); e != Error::None) {
-            return e;
+            // Without a disc nothing plays: the drive is stopped already.
+            return e == Error::NoMedia ? Error::None : e;
         }
         Status now;
         if (const Error e = stopAudio(now); e != Error::None) {
@@ -151,7 +151,7 @@ public:
         if (const Error e = requireToc(toc); e != Error::None) {
             return e;
         }
-        if (frame < 0 || frame > toc.leadout) {
+        if (frame < toc.tracks.front().start || frame > toc.leadout) {
             return Error::OutOfRange;
         }
         Status now;

@@ -93,49 +93,17 @@ QString NoDrive(QChar letter) {
     return QStringLiteral("no virtual drive %1:").arg(letter);
 }
 
-// One locked read-change-write of an existing drive. The change sees the state as of now; it
-// returns Error::None to have its change stored, anything else to leave the file as it was.
-Error Update(QChar letter, const std::function<Error(VirtualState&)>& change, QString* why) {
-    if (!VirtualDrive::isValidLetter(letter)) {
-        *why = QStringLiteral("%1 is not a drive letter (A to Z)").arg(letter);
-        return Error::DriveGone;
-    }
-    const QString folder = VirtualDrive::folder();
-    if (!QFileInfo::exists(folder)) {
-        *why = NoDrive(letter);
-        return Error::DriveGone;
-    }
-    FolderLock lock(folder, true);
-    if (!lock.held()) {
-        *why = QStringLiteral("cannot lock %1").arg(folder);
-        return Error::Hardware;
-    }
-    VirtualState state;
-    switch (LoadState(letter, state, why)) {
-        case Load::Missing:
-            *why = NoDrive(letter);
-            return Error::DriveGone;
-        case Load::Bad:
-            return Error::Hardware;
-        case Load::Ok:
-            break;
-    }
-    state = state.settled(NowMs());
-    if (const Error e = change(state); e != Error::None) {
-        return e;
-    }
-    return StoreState(letter, state, why) ? Error::None : Error::Hardware;
-}
-
-// The state of a drive under a shared lock.
-Error Peek(QChar letter, VirtualState& state, QString* why) {
+// Takes the folder lock and loads a drive's state as of now; the lock is then held until it
+// goes out of the caller's scope.
+Error LockAndLoad(QChar letter, bool exclusive, std::optional<FolderLock>& lock,
+                  VirtualState& state, QString* why) {
     const QString folder = VirtualDrive::folder();
     if (!VirtualDrive::isValidLetter(letter) || !QFileInfo::exists(folder)) {
         *why = NoDrive(letter);
         return Error::DriveGone;
     }
-    FolderLock lock(folder, false);
-    if (!lock.held()) {
+    lock.emplace(folder, exclusive);
+    if (!lock->held()) {
         *why = QStringLiteral("cannot lock %1").arg(folder);
         return Error::Hardware;
     }
@@ -150,6 +118,26 @@ Error Peek(QChar letter, VirtualState& state, QString* why) {
     }
     state = state.settled(NowMs());
     return Error::None;
+}
+
+// One locked read-change-write of an existing drive. The change returns Error::None to have
+// its change stored, anything else to leave the file as it was.
+Error Update(QChar letter, const std::function<Error(VirtualState&)>& change, QString* why) {
+    std::optional<FolderLock> lock;
+    VirtualState state;
+    if (const Error e = LockAndLoad(letter, true, lock, state, why); e != Error::None) {
+        return e;
+    }
+    if (const Error e = change(state); e != Error::None) {
+        return e;
+    }
+    return StoreState(letter, state, why) ? Error::None : Error::Hardware;
+}
+
+// The state of a drive as of now, read under a shared lock.
+Error Peek(QChar letter, VirtualState& state, QString* why) {
+    std::optional<FolderLock> lock;
+    return LockAndLoad(letter, false, lock, state, why);
 }
 
 bool Report(Error e, const QString& why, QString* error) {
@@ -372,6 +360,10 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
     }
     QString why;
     return StoreState(letter, state, &why) || fail(why);
+}
+
+bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
+    return insert(letter, disc, std::nullopt, error);
 }
 
 bool VirtualDrive::insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,

@@ -60,9 +60,10 @@ public:
     static bool create(QChar letter, const std::optional<Disc>& disc, int tocDelayMs = 0,
                        QString* error = nullptr);
     // Puts a disc in (replacing any) and closes the tray: stopped at the start of track 1.
-    // A delay given replaces the drive's table-of-contents delay.
-    static bool insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs = {},
-                       QString* error = nullptr);
+    static bool insert(QChar letter, const Disc& disc, QString* error = nullptr);
+    // The same, with a delay that replaces the drive's table-of-contents delay when given.
+    static bool insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                       QString* error);
     // The drive's own eject button: play stops and the tray opens; the disc stays in it.
     static bool eject(QChar letter, QString* error = nullptr);
     // Closes the tray; a disc in it is then present, stopped at the start of track 1.

@@ -504,12 +504,9 @@ void TestCdio::playSendsTheRangeInBcd() {
     rig.io->toc.lba = {150, 600, 33000};
     rig.io->toc.leadoutLba = 359'849;
     QCOMPARE(rig.drive->play(600, 359'849), Error::None);
-    // From the pre-gap before the first track.
-    QCOMPARE(rig.drive->play(0, 150), Error::None);
-    const std::vector<std::string> expected = {"play 00:02:00 00:08:00", "play 00:08:00 79:57:74",
-                                               "play 00:00:00 00:02:00"};
+    const std::vector<std::string> expected = {"play 00:02:00 00:08:00", "play 00:08:00 79:57:74"};
     QCOMPARE(rig.io->commands, expected);
-    QCOMPARE(AudioOf(*rig.drive), Playing(0));
+    QCOMPARE(AudioOf(*rig.drive), Playing(600));
 }
 
 void TestCdio::playRefused_data() {
@@ -525,6 +522,7 @@ void TestCdio::playRefused_data() {
     QTest::newRow("unreadable disc") << "blank" << 150 << 600 << Error::NoMedia << false;
     QTest::newRow("garbled table") << "garbled" << 150 << 600 << Error::Hardware << false;
     QTest::newRow("before the disc") << "" << -1 << 600 << Error::OutOfRange << false;
+    QTest::newRow("before the first track") << "" << 149 << 600 << Error::OutOfRange << false;
     QTest::newRow("end before start") << "" << 700 << 650 << Error::OutOfRange << false;
     QTest::newRow("past the lead-out") << "" << 600 << 1126 << Error::OutOfRange << false;
     QTest::newRow("data track") << "" << 900 << 1125 << Error::NotAudio << false;
@@ -606,9 +604,11 @@ void TestCdio::emptyRange() {
     const std::vector<std::string> expected = {"play 00:02:00 00:08:00", "stop"};
     QCOMPARE(rig.io->commands, expected);
     QCOMPARE(AudioOf(*rig.drive), Stopped(600));
-    // At the lead-out, after a data track, too.
-    QCOMPARE(rig.drive->play(1125, 1125), Error::None);
-    QCOMPARE(AudioOf(*rig.drive), Stopped(1125));
+    // An empty range is still a play: not of data.
+    QCOMPARE(rig.drive->play(1125, 1125), Error::NotAudio);
+    QCOMPARE(rig.drive->play(150, 150), Error::None);
+    QCOMPARE(AudioOf(*rig.drive), Stopped(150));
+    QCOMPARE(rig.io->commands.size(), size_t(2));
 }
 
 void TestCdio::pauseAndResume() {
@@ -639,8 +639,15 @@ void TestCdio::pauseWithoutPlayIsQuiet() {
     // A pause that the drive refuses while it plays is reported.
     rig.io->playing(300);
     QCOMPARE(rig.drive->pause(), Error::Hardware);
+    // Without a disc nothing plays: pause and stop have nothing to do, but a drive that is
+    // gone is reported.
     rig.io->tray = TrayStatus::TrayOpen;
-    QCOMPARE(rig.drive->pause(), Error::NoMedia);
+    QCOMPARE(rig.drive->pause(), Error::None);
+    QCOMPARE(rig.drive->stop(), Error::None);
+    rig.io->trayResult = {-1, ENODEV};
+    QCOMPARE(rig.drive->pause(), Error::DriveGone);
+    QCOMPARE(rig.drive->stop(), Error::DriveGone);
+    QCOMPARE(rig.io->commands.size(), size_t(2));
 }
 
 void TestCdio::stopKeepsThePosition() {
@@ -695,6 +702,7 @@ void TestCdio::seekRefused_data() {
     QTest::addColumn<Error>("error");
     QTest::newRow("tray open") << true << 150 << Error::NoMedia;
     QTest::newRow("before the disc") << false << -1 << Error::OutOfRange;
+    QTest::newRow("before the first track") << false << 149 << Error::OutOfRange;
     QTest::newRow("past the lead-out") << false << 1126 << Error::OutOfRange;
 }
 

@@ -195,6 +195,30 @@ private:
 
     int StartOf(int track) { return DriveState().disc->toc.tracks[track - 1].start; }
 
+    // Eight tracks loaded, the controls bound as the window binds them and all disabled, the
+    // drive at the position in the state given.
+    void PrepareMove(uint32_t tmsf, const QString& state) {
+        Load(EightTracks());
+        controls->Bind(*player, 0x3FFF);
+        Place(tmsf, state);
+        controls->SetAll(false);
+    }
+
+    // At the start of the track. A drive that was playing was paused, moved and plays the
+    // track to its end; otherwise it was only moved, and the controls are left as they were.
+    void CheckMovedTo(int track, const QString& state) {
+        QCOMPARE(errorCodes, QList<uint32_t>{});
+        QCOMPARE(player->GetPosition(), MakeTmsf(track, 0, 0, 0));
+        if (state == QLatin1String("playing")) {
+            QCOMPARE(player->GetMode(), MCI_MODE_PLAY);
+            QCOMPARE(DriveState().rangeEnd, StartOf(track + 1));
+            QCOMPARE(controls->Pattern(), PlayPattern);
+        } else {
+            QVERIFY(player->GetMode() != MCI_MODE_PLAY);
+            QCOMPARE(controls->Pattern(), AllOff);
+        }
+    }
+
 private slots:
     void init() {
         env = std::make_unique<TestEnv>();
@@ -278,6 +302,8 @@ private slots:
         player->Revision = 7;
         player->Extras = QStringList{QStringLiteral("note")};
 
+        // The window empties its list before a new disc loads.
+        controls->list.clear();
         OpenOn(MakeDisc({150, 14665, 31585}, 51116));
         QVERIFY(player->LoadDisc());
         const TrackTime& t1 = player->TrackStarts[1];
@@ -793,24 +819,9 @@ private slots:
         QFETCH(QString, state);
         QFETCH(bool, result);
         QFETCH(int, track);
-        Load(EightTracks());
-        controls->Bind(*player, 0x3FFF);
-        Place(position, state);
-        controls->SetAll(false);
-
+        PrepareMove(position, state);
         QCOMPARE(player->PreviousTrack(4), result);
-        QCOMPARE(errorCodes, QList<uint32_t>{});
-        QCOMPARE(player->GetPosition(), MakeTmsf(track, 0, 0, 0));
-        if (state == QLatin1String("playing")) {
-            // Paused, moved, and the chosen track played to its end.
-            QCOMPARE(player->GetMode(), MCI_MODE_PLAY);
-            QCOMPARE(DriveState().rangeEnd, StartOf(track + 1));
-            QCOMPARE(controls->Pattern(), PlayPattern);
-        } else {
-            // Only moved; the controls are left as they were.
-            QVERIFY(player->GetMode() != MCI_MODE_PLAY);
-            QCOMPARE(controls->Pattern(), AllOff);
-        }
+        CheckMovedTo(track, state);
     }
 
     void nextTrack_data() {
@@ -829,22 +840,9 @@ private slots:
         QFETCH(int, given);
         QFETCH(QString, state);
         QFETCH(int, track);
-        Load(EightTracks());
-        controls->Bind(*player, 0x3FFF);
-        Place(MakeTmsf(3, 1, 10, 5), state);
-        controls->SetAll(false);
-
+        PrepareMove(MakeTmsf(3, 1, 10, 5), state);
         player->NextTrack(static_cast<uint8_t>(given));
-        QCOMPARE(errorCodes, QList<uint32_t>{});
-        QCOMPARE(player->GetPosition(), MakeTmsf(track, 0, 0, 0));
-        if (state == QLatin1String("playing")) {
-            QCOMPARE(player->GetMode(), MCI_MODE_PLAY);
-            QCOMPARE(DriveState().rangeEnd, StartOf(track + 1));
-            QCOMPARE(controls->Pattern(), PlayPattern);
-        } else {
-            QVERIFY(player->GetMode() != MCI_MODE_PLAY);
-            QCOMPARE(controls->Pattern(), AllOff);
-        }
+        CheckMovedTo(track, state);
     }
 
     void trackEnd() {
