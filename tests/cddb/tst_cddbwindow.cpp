@@ -18,6 +18,7 @@
 #include "main/Main_u.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/TestEnv.h"
@@ -60,8 +61,8 @@ void RunCommand(QAction* command, const std::function<bool(TConnect&)>& step = {
     command->trigger();
 }
 
-// A user's machine: fresh folders, a working folder of its own, drive E: holding the disc, a
-// valid address and the fake server as the chosen site.
+// A user's machine: fresh folders, a working folder of its own, drive E: holding the disc, and
+// settings from an earlier run with a valid address and the fake server as the chosen site.
 struct Desk {
     TestEnv env;
     ManualClock clock;
@@ -71,8 +72,12 @@ struct Desk {
     explicit Desk(const cdrom::Disc& disc) {
         QDir::setCurrent(work.path());
         QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), disc));
-        EMail = QStringLiteral("listener@example.org");
-        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        registry::Key key;
+        QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
+        key.WriteString(QStringLiteral("EMail"), QStringLiteral("listener@example.org"));
+        key.WriteString(QStringLiteral("Sites Name"),
+                        QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake"));
+        QVERIFY2(key.Flush(), qPrintable(key.ErrorText()));
     }
     ~Desk() { QDir::setCurrent(oldWorkingFolder); }
 
