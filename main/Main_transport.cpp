@@ -81,7 +81,7 @@ void TMain::StopClick() {
     SelectItem(0);
     CurrentTrack = SelectedNumber();
     Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::EjectClick() {
@@ -114,7 +114,7 @@ void TMain::Next_TrackClick() {
     Player->NextTrack(static_cast<uint8_t>(CurrentTrack));
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::Previous_TrackClick() {
@@ -130,7 +130,7 @@ void TMain::Previous_TrackClick() {
     CurrentTrack = SelectedNumber();
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::UpdateNextButton() {
@@ -148,7 +148,7 @@ void TMain::ListChange() {
     if (wasPlaying) {
         Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
     } else {
-        TimerTimer();
+        RefreshDisplay();
     }
     RefreshListHint();
     UpdateNextButton();
@@ -273,7 +273,7 @@ void TMain::RandomOrderClick() {
         Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
     }
     RefreshListHint();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::ShuffleTracks() {
@@ -299,7 +299,7 @@ void TMain::ShuffleTracks() {
         Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
     }
     RefreshListHint();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::TrackEnded() {

@@ -164,6 +164,7 @@ void TMain::BuildLayout() {
 
     Time = MakeLabel(Panel, "Time", QRect(8, 40, 95, 13), QStringLiteral("Track Time Elapsed"));
     Time->setFont(FaceOfPixels(11));
+    Time->adjustSize();
     PaintWhite(Time);
 
     Play =

@@ -200,11 +200,14 @@ private:
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;
     void ShowTrackLength(int track);
+    // Runs the play clock's tick once to bring the display up to date.
+    void RefreshDisplay();
 
     QString applicationTitle = QStringLiteral("Ondrix");
     QString caption;
     bool closeStepsDone = false;
     bool programEnded = false;
+    bool refreshing = false;
     int clientHeight = 166;
     // Elapsed seconds within the track as the display last showed them (a held skip starts
     // there, whatever the display mode).

@@ -67,7 +67,8 @@ void TestMainWindow::layout_data() {
 
     QTest::newRow("Panel") << "Panel" << QRect(8, 8, 169, 57) << QString();
     QTest::newRow("Display") << "Display" << QRect(1, 2, 160, 39) << "(--) --:--";
-    QTest::newRow("Time") << "Time" << QRect(8, 40, 95, 13) << "Track Time Elapsed";
+    // Sized to its caption, from its place on.
+    QTest::newRow("Time") << "Time" << QRect(8, 40, 0, 13) << "Track Time Elapsed";
     QTest::newRow("Play") << "Play" << QRect(200, 8, 75, 25) << "Play";
     QTest::newRow("Pause") << "Pause" << QRect(275, 8, 25, 25) << "Pause";
     QTest::newRow("Stop") << "Stop" << QRect(300, 8, 25, 25) << "Stop";
@@ -95,7 +96,13 @@ void TestMainWindow::layout() {
     window.open();  // no drive: the window stays as it was built
     auto* widget = window->findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->geometry(), place);
+    if (place.width() == 0) {
+        QCOMPARE(widget->pos(), place.topLeft());
+        QVERIFY(widget->width() >= widget->sizeHint().width());
+        QVERIFY(widget->geometry().right() < widget->parentWidget()->width());
+    } else {
+        QCOMPARE(widget->geometry(), place);
+    }
     if (auto* button = qobject_cast<QToolButton*>(widget)) {
         QCOMPARE(button->toolTip(), text);
         QVERIFY(button->autoRaise());

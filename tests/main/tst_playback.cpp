@@ -84,8 +84,8 @@ private slots:
     void endOfTrack();
     void pauseAndResume_data();
     void pauseAndResume();
-    void refreshWhilePausedDecidesNothing_data();
-    void refreshWhilePausedDecidesNothing();
+    void refreshDecidesNoTrackEnd_data();
+    void refreshDecidesNoTrackEnd();
     void stopSelectsTheFirstItem();
     void nextAndPrevious_data();
     void nextAndPrevious();
@@ -251,18 +251,21 @@ void TestPlayback::pauseAndResume() {
              remaining ? QStringLiteral("(01) 00:17") : QStringLiteral("(01) 00:06"));
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing_data() {
+void TestPlayback::refreshDecidesNoTrackEnd_data() {
     QTest::addColumn<int>("playMs");
+    QTest::addColumn<bool>("pause");
     QTest::addColumn<bool>("intro");
     QTest::addColumn<QString>("shown");  // in remaining mode
 
-    // The drive paused in the very frame of the last tick: its position has not moved.
-    QTest::newRow("paused where the last tick read") << 5000 << false << "(01) 00:18";
-    QTest::newRow("paused past the intro time") << 7300 << true << "(01) 00:16";
+    // A click on the display in the very frame of the last tick: the position has not moved.
+    QTest::newRow("playing") << 5000 << false << false << "(01) 00:18";
+    QTest::newRow("paused where the last tick read") << 5000 << true << false << "(01) 00:18";
+    QTest::newRow("paused past the intro time") << 7300 << true << true << "(01) 00:16";
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing() {
+void TestPlayback::refreshDecidesNoTrackEnd() {
     QFETCH(int, playMs);
+    QFETCH(bool, pause);
     QFETCH(bool, intro);
     QFETCH(QString, shown);
     Window window;
@@ -271,15 +274,22 @@ void TestPlayback::refreshWhilePausedDecidesNothing() {
     window->PlayClick();
     window.seconds(playMs / 1000);
     window.clock().advanceMs(playMs % 1000);
-    window->PauseClick();
+    if (pause) {
+        window->PauseClick();
+    }
     IntroTime = 5;
     window->IntroPlay->setChecked(intro);
     window->DisplayClick();
     QCOMPARE(window.display(), shown);
     QCOMPARE(window->List->currentIndex(), 0);
-    QVERIFY(!window->IsPlaying);
-    QVERIFY(!window->Timer->isActive());
-    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+    QCOMPARE(window->IsPlaying, !pause);
+    QCOMPARE(window->Timer->isActive(), !pause);
+    QCOMPARE(DriveState('E').mode, pause ? AudioState::Paused : AudioState::Playing);
+    QCOMPARE(DriveAt().left(4), QStringLiteral("(01)"));
+    if (!pause) {
+        window.second();
+        QCOMPARE(window.display(), QStringLiteral("(01) 00:17"));
+    }
 }
 
 void TestPlayback::stopSelectsTheFirstItem() {
