@@ -196,6 +196,8 @@ private:
     int SelectedNumber() const;
     void SelectItem(int index);
     void RefreshListHint();
+    // A new order of the list: the first item becomes current, its track plays if asked.
+    void StartAtFirstItem(bool play);
     // A track's length in whole seconds, and its end as a TMSF position.
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;

@@ -68,4 +68,8 @@ private:
     std::unique_ptr<TMain> main;
 };
 
+// The window's no-disc state: its texts, only Eject enabled, the disc's commands disabled,
+// the play clock stopped.
+void VerifyNoDiscState(Window& window);
+
 }  // namespace windowtest

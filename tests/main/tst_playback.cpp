@@ -51,33 +51,12 @@ QString DriveAt() {
              TwoDigits(mci::TmsfSecond(p)));
 }
 
-void VerifyNoDiscState(Window& window) {
-    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
-    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
-    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
-    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
-    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
-    QCOMPARE(window.panel(2), QString());
-    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix"));
-    QCOMPARE(window->List->count(), 0);
-    for (const char* name : {"Play", "Pause", "Stop", "Next_Track", "Previous_Track",
-                             "Skip_Forwards", "Skip_Backwards", "Play1", "Pause1", "Stop1",
-                             "Next_Track1", "Previous_Track1", "List", "Panel"}) {
-        QVERIFY2(!window.enabled(name), name);
-    }
-    QVERIFY(window.enabled("Eject"));
-    QVERIFY(window.enabled("Eject1"));
-    QVERIFY(!window->Timer->isActive());
-}
-
 }  // namespace
 
 class TestPlayback : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void playCountsTheTime_data();
     void playCountsTheTime();
     void endOfTrack_data();
@@ -109,10 +88,6 @@ private slots:
     void viewToggles();
     void webPage();
 };
-
-void TestPlayback::cleanup() {
-    DeviceOpen = false;
-}
 
 void TestPlayback::playCountsTheTime_data() {
     QTest::addColumn<QString>("how");
@@ -618,6 +593,9 @@ void TestPlayback::ejectAndClose() {
 
     window->Eject->click();
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->Eject1->text(), QStringLiteral("Close"));
     QVERIFY(DriveState('E').trayOpen);
@@ -667,6 +645,9 @@ void TestPlayback::discPulledWhilePlaying() {
     QVERIFY(ui::Recorded().messages.isEmpty());
     QVERIFY(!ui::Recorded().ended);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->DiscState, 1);
     QVERIFY(!window->IsPlaying);
@@ -720,6 +701,9 @@ void TestPlayback::dataDiscChangesNothing() {
     QVERIFY(!window->IsLoading());
     QCOMPARE(window->DiscState, 1);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY(ui::Recorded().messages.isEmpty());
 }
 
