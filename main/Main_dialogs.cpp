@@ -1,7 +1,11 @@
 // The menu commands that open a dialog: each creates it, shows it modally and destroys it.
 // A command whose dialog is not built yet does nothing.
 
+#include "dialogs/Pref_u.h"
 #include "main/Main_u.h"
+
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
 
 void TMain::PlayList1Click() {}
 
@@ -9,10 +13,23 @@ void TMain::Contents1Click() {}
 
 void TMain::SpecialInformation1Click() {}
 
-void TMain::RetrievefromCDDB1Click() {}
+void TMain::RetrievefromCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = false;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
-void TMain::SubmittoCDDB1Click() {}
+void TMain::SubmittoCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = true;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
-void TMain::Preferen1Click() {}
+void TMain::Preferen1Click() {
+    TPref pref(this);
+    pref.exec();
+}
 
 void TMain::AboutOndrixClick() {}

@@ -44,7 +44,7 @@ struct EntryFormatError : std::runtime_error {
 using TErrorEvent = std::function<void(QObject* Sender, uint32_t ErrCode, const QString& ErrStr)>;
 using TMMNotifyEvent = std::function<void(QObject* Sender, TMessage& Msg)>;
 
-inline constexpr int MaxTracks = 101;  // room in the track tables (1..101)
+inline constexpr int MaxTracks = 101;     // room in the track tables (1..101)
 inline constexpr int MaxDiscTracks = 99;  // what an audio disc can hold
 
 class TCdPlayer : public QObject {
@@ -119,9 +119,13 @@ public:
     void ReportError();
     void MMNotify(TMessage& Msg);
 
+    // The end of a track as a TMSF position: the track with the minutes, seconds and frames of
+    // its length. A track beyond the tables has no length.
+    uint32_t TrackEnd(uint8_t track) const;
+
     // Bound controls and navigation.
-    void SetControls(bool Play, bool Pause, bool Stop, bool Eject, bool Next, bool Prev,
-                     bool Step, bool Back);
+    void SetControls(bool Play, bool Pause, bool Stop, bool Eject, bool Next, bool Prev, bool Step,
+                     bool Back);
     void ShowDiscInfo();
     void PlayTrack(uint8_t track);
     void NextTrack(uint8_t track);
@@ -147,6 +151,13 @@ public:
 
     // Runs fn on the player's thread and waits for it; at once when already there.
     void RunOnPlayerThread(const std::function<void()>& fn);
+
+private:
+    // Sends one command to the open device, keeps its result in LastError and reports a
+    // failure.
+    void Command(uint32_t command, uint32_t flags, void* params);
+    // A status query; 0 when the command failed.
+    uintptr_t Status(uint32_t flags, uint32_t item, uint32_t track = 0);
 };
 
 // Unit-level flag: true while a device is open in this process.

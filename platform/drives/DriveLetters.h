@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/cdrom/Drive.h"
@@ -25,9 +26,9 @@ enum DriveType : unsigned {
 };
 
 struct DriveEntry {
-    QChar letter;     // upper case
-    QString kind;     // "virtual" or "real"
-    QString device;   // state file or device path
+    QChar letter;    // upper case
+    QString kind;    // "virtual" or "real"
+    QString device;  // state file or device path
 };
 
 // The drive type of a root given as letter, colon, backslash ("E:\"); anything else is
@@ -39,6 +40,15 @@ std::vector<DriveEntry> ListDrives();
 
 // A handle on the drive of a letter, or null when no drive has it.
 std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter);
+
+// The letters of the given drives: virtual drives keep theirs; the real drives, in the order
+// given, take the letters from D upward that no virtual drive holds (past Z, none). Sorted by
+// letter.
+std::vector<DriveEntry> AssignLetters(std::vector<DriveEntry> virtualDrives,
+                                      const std::vector<std::string>& realDevices);
+
+// The letter of "E", "E:" or "E:\" (either case), upper case; a null QChar for anything else.
+QChar ParseDriveLetter(const QString& text);
 
 // Folder of the virtual drives' state files: $ONDRIX_VDRIVES, else
 // $XDG_STATE_HOME/ondrix/drives (~/.local/state/ondrix/drives).

@@ -44,6 +44,8 @@ inline constexpr uint32_t MCI_STATUS_POSITION = 2;
 inline constexpr uint32_t MCI_STATUS_NUMBER_OF_TRACKS = 3;
 inline constexpr uint32_t MCI_STATUS_MODE = 4;
 inline constexpr uint32_t MCI_STATUS_MEDIA_PRESENT = 5;
+inline constexpr uint32_t MCI_STATUS_TIME_FORMAT = 6;
+inline constexpr uint32_t MCI_STATUS_CURRENT_TRACK = 8;
 inline constexpr uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x4001;
 inline constexpr uint32_t MCI_CDA_TRACK_AUDIO = 1088;
 inline constexpr uint32_t MCI_CDA_TRACK_OTHER = 1089;
@@ -63,14 +65,18 @@ inline constexpr uint32_t MCI_MODE_OPEN = 530;
 // Error codes; every one has a text of its own (mciGetErrorString).
 inline constexpr MCIERROR MCIERR_NONE = 0;
 inline constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = 257;
+inline constexpr MCIERROR MCIERR_UNRECOGNIZED_KEYWORD = 259;  // a flag the command does not take
 inline constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = 261;
 inline constexpr MCIERROR MCIERR_HARDWARE = 262;
 inline constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = 263;
+inline constexpr MCIERROR MCIERR_MISSING_PARAMETER = 273;
 inline constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = 274;
+inline constexpr MCIERROR MCIERR_NO_SUCH_DRIVE = 275;
 inline constexpr MCIERROR MCIERR_DEVICE_NOT_READY = 276;
 inline constexpr MCIERROR MCIERR_OUTOFRANGE = 282;
 inline constexpr MCIERROR MCIERR_FLAGS_NOT_COMPATIBLE = 284;
 inline constexpr MCIERROR MCIERR_BAD_TIME_FORMAT = 293;
+inline constexpr MCIERROR MCIERR_INVALID_ELEMENT = 296;
 inline constexpr MCIERROR MCIERR_NULL_PARAMETER_BLOCK = 297;
 inline constexpr MCIERROR MCIERR_DRIVE_GONE = 298;
 inline constexpr MCIERROR MCIERR_NOT_AUDIO_TRACK = 299;
@@ -83,13 +89,27 @@ constexpr uint32_t MakeTmsf(uint32_t t, uint32_t m, uint32_t s, uint32_t f) {
 constexpr uint32_t MakeMsf(uint32_t m, uint32_t s, uint32_t f) {
     return (m & 0xFF) | ((s & 0xFF) << 8) | ((f & 0xFF) << 16);
 }
-constexpr uint8_t TmsfTrack(uint32_t v) { return v & 0xFF; }
-constexpr uint8_t TmsfMinute(uint32_t v) { return (v >> 8) & 0xFF; }
-constexpr uint8_t TmsfSecond(uint32_t v) { return (v >> 16) & 0xFF; }
-constexpr uint8_t TmsfFrame(uint32_t v) { return (v >> 24) & 0xFF; }
-constexpr uint8_t MsfMinute(uint32_t v) { return v & 0xFF; }
-constexpr uint8_t MsfSecond(uint32_t v) { return (v >> 8) & 0xFF; }
-constexpr uint8_t MsfFrame(uint32_t v) { return (v >> 16) & 0xFF; }
+constexpr uint8_t TmsfTrack(uint32_t v) {
+    return v & 0xFF;
+}
+constexpr uint8_t TmsfMinute(uint32_t v) {
+    return (v >> 8) & 0xFF;
+}
+constexpr uint8_t TmsfSecond(uint32_t v) {
+    return (v >> 16) & 0xFF;
+}
+constexpr uint8_t TmsfFrame(uint32_t v) {
+    return (v >> 24) & 0xFF;
+}
+constexpr uint8_t MsfMinute(uint32_t v) {
+    return v & 0xFF;
+}
+constexpr uint8_t MsfSecond(uint32_t v) {
+    return (v >> 8) & 0xFF;
+}
+constexpr uint8_t MsfFrame(uint32_t v) {
+    return (v >> 16) & 0xFF;
+}
 
 // Parameter records. Fields that no flag names are ignored.
 struct MciGenericParams {
@@ -98,7 +118,7 @@ struct MciGenericParams {
 
 struct MciOpenParams {
     uintptr_t callback = 0;
-    MCIDEVICEID deviceId = 0;        // out
+    MCIDEVICEID deviceId = 0;  // out
     const char* deviceType = nullptr;
     const char* elementName = nullptr;
     const char* alias = nullptr;
@@ -123,7 +143,7 @@ struct MciSeekParams {
 
 struct MciStatusParams {
     uintptr_t callback = 0;
-    uintptr_t returnValue = 0;       // out
+    uintptr_t returnValue = 0;  // out
     uint32_t item = 0;
     uint32_t track = 0;
 };

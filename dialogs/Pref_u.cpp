@@ -1,0 +1,493 @@
+#include "dialogs/Pref_u.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <iterator>
+
+#include "BuildSettings.h"
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+
+QColor FontColor(const QWidget* control) {
+    return control->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+void SetFontColor(QWidget* control, const QColor& color) {
+    QPalette pal = control->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::WindowText, color);
+    }
+    control->setPalette(pal);
+}
+
+QColor BackColor(const QWidget* control) {
+    return control->palette().color(QPalette::Active, QPalette::Window);
+}
+
+void SetBackColor(QWidget* control, const QColor& color) {
+    QPalette pal = control->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Window, color);
+    }
+    control->setPalette(pal);
+    control->setAutoFillBackground(true);
+}
+
+namespace {
+
+TFontDialog::Answer& FontAnswer() {
+    static TFontDialog::Answer answer;
+    return answer;
+}
+
+TColorDialog::Answer& ColorAnswer() {
+    static TColorDialog::Answer answer;
+    return answer;
+}
+
+// The sixteen colours a font chooser offers, by their usual names.
+struct NamedColor {
+    const char* name;
+    QRgb rgb;
+};
+constexpr NamedColor FontColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+};
+
+QIcon Swatch(const QColor& color) {
+    QPixmap pixmap(16, 12);
+    pixmap.fill(color);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+// The colour list of the font chooser: the sixteen colours, the current one when it is
+// another, and "Other..." for the colour chooser.
+class FontColorBox : public QComboBox {
+public:
+    FontColorBox(const QColor& color, QWidget* parent) : QComboBox(parent) {
+        for (const NamedColor& c : FontColors) {
+            addItem(Swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
+        }
+        addItem(QStringLiteral("Other..."));
+        select(color);
+        connect(this, &QComboBox::activated, this, [this](int index) {
+            if (index != count() - 1) {
+                chosen = itemData(index).value<QColor>();
+                return;
+            }
+            const QColor other = QColorDialog::getColor(chosen, this);
+            select(other.isValid() ? other : chosen);
+        });
+    }
+
+    QColor color() const { return chosen; }
+
+private:
+    void select(const QColor& color) {
+        chosen = color;
+        int index = findData(color);
+        if (index < 0) {
+            // A colour of its own: listed before "Other...", by its number.
+            const int custom = count() - 2;
+            if (custom >= int(std::size(FontColors))) {
+                removeItem(custom);
+            }
+            index = count() - 1;
+            insertItem(index, Swatch(color), color.name(), color);
+        }
+        setCurrentIndex(index);
+    }
+
+    QColor chosen;
+};
+
+// Lines of a list file as stored: CR LF or LF ends, no empty line for the last end.
+QStringList SplitLines(const QByteArray& bytes) {
+    QStringList lines = DecodeText(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+    }
+    return lines;
+}
+
+constexpr int ClientWidth = 401;
+constexpr int ClientHeight = 273;
+
+}  // namespace
+
+bool TFontDialog::Execute(QWidget* parent) {
+    if (FontAnswer()) {
+        return FontAnswer()(*this);
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dialog);
+    // Qt's chooser has no colour of its own: it is shown inside a dialog that adds one.
+    auto* fonts = new QFontDialog(Font, &dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setVisible(true);
+    layout->addWidget(fonts);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Colo&r:"), &dialog);
+    auto* colors = new FontColorBox(Color, &dialog);
+    label->setBuddy(colors);
+    row->addWidget(label);
+    row->addWidget(colors);
+    row->addStretch();
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Escape inside the inner chooser closes the whole dialog, not just the inner part.
+    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    Font = fonts->currentFont();
+    Color = colors->color();
+    return true;
+}
+
+void TFontDialog::SetAnswer(Answer answer) {
+    FontAnswer() = std::move(answer);
+}
+
+bool TColorDialog::Execute(QWidget* parent) {
+    if (ColorAnswer()) {
+        return ColorAnswer()(*this);
+    }
+    QColorDialog dialog(Color, parent);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    Color = dialog.selectedColor();
+    return true;
+}
+
+void TColorDialog::SetAnswer(Answer answer) {
+    ColorAnswer() = std::move(answer);
+}
+
+TPref::TPref(TMain* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      Owner(owner) {
+    setObjectName(QStringLiteral("Pref"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setFont(owner->font());
+    BuildLayout();
+    setFixedSize(ClientWidth, ClientHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
+
+TPref::~TPref() = default;
+
+void TPref::BuildLayout() {
+    auto name = [](QWidget* w, const char* objectName) {
+        w->setObjectName(QLatin1String(objectName));
+    };
+
+    PageControl = new QTabWidget(this);
+    name(PageControl, "PageControl");
+    PageControl->tabBar()->setAttribute(Qt::WA_Hover);
+
+    // Configuration: start and exit behaviour and intro length on the left, the display
+    // preview with its choosers on the right.
+    Configuration = new QWidget;
+    name(Configuration, "Configuration");
+    CheckBox1 = new QCheckBox(QStringLiteral("&Play on Disc insert"), Configuration);
+    name(CheckBox1, "CheckBox1");
+    CheckBox2 = new QCheckBox(QStringLiteral("Sto&p CD playing on exit"), Configuration);
+    name(CheckBox2, "CheckBox2");
+    CheckBox3 = new QCheckBox(QStringLiteral("&Save Settings on exit"), Configuration);
+    name(CheckBox3, "CheckBox3");
+    CheckBox3->setChecked(true);
+    Label3 = new QLabel(QStringLiteral("Intro play length (seconds)"), Configuration);
+    name(Label3, "Label3");
+    UpDown = new QSpinBox(Configuration);
+    name(UpDown, "UpDown");
+    UpDown->setRange(5, 30);
+    UpDown->setValue(5);
+    UpDown->setWrapping(false);
+    UpDown->setFixedWidth(56);
+    // The number is set with the arrows only; the field is not a tab stop.
+    UpDown->setFocusPolicy(Qt::ClickFocus);
+    Edit1 = UpDown->findChild<QLineEdit*>();
+    name(Edit1, "Edit1");
+    Edit1->setReadOnly(true);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Display"), Configuration);
+    name(GroupBox2, "GroupBox2");
+    Panel = new QFrame(GroupBox2);
+    name(Panel, "Panel");
+    Panel->setFixedSize(169, 57);
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel->setLineWidth(1);
+    SetBackColor(Panel, Qt::black);
+    Display = new QLabel(QStringLiteral("(01) 00:00"), Panel);
+    name(Display, "Display");
+    Display->setGeometry(1, 2, 160, 39);
+    Display->setAlignment(Qt::AlignCenter);
+    QFont large = Display->font();
+    large.setPixelSize(24);
+    Display->setFont(large);
+    SetFontColor(Display, Qt::white);
+    Time = new QLabel(QStringLiteral("Track Time Elapsed"), Panel);
+    name(Time, "Time");
+    Time->setGeometry(8, 40, 95, 13);
+    SetFontColor(Time, Qt::white);
+    Button2 = new QPushButton(QStringLiteral("&Display font"), GroupBox2);
+    name(Button2, "Button2");
+    Button3 = new QPushButton(QStringLiteral("&Background color"), GroupBox2);
+    name(Button3, "Button3");
+
+    auto* display = new QVBoxLayout(GroupBox2);
+    display->addWidget(Panel, 0, Qt::AlignHCenter);
+    display->addWidget(Button2);
+    display->addWidget(Button3);
+    display->addStretch();
+
+    auto* options = new QVBoxLayout;
+    options->addWidget(CheckBox1);
+    options->addWidget(CheckBox2);
+    options->addWidget(CheckBox3);
+    options->addSpacing(12);
+    options->addWidget(Label3);
+    options->addWidget(UpDown);
+    options->addStretch();
+
+    auto* configuration = new QHBoxLayout(Configuration);
+    configuration->addLayout(options, 1);
+    configuration->addWidget(GroupBox2);
+    PageControl->addTab(Configuration, QStringLiteral("Configuration"));
+
+    // CDDB Configuration: the address sent to the servers and the site to ask.
+    CDDB_Submit = new QWidget;
+    name(CDDB_Submit, "CDDB_Submit");
+    Label_Email = new QLabel(QStringLiteral("Your E-Mail adress:"), CDDB_Submit);
+    name(Label_Email, "Label_Email");
+    Edit_EMail = new QLineEdit(CDDB_Submit);
+    name(Edit_EMail, "Edit_EMail");
+    Label_Email->setBuddy(Edit_EMail);
+    Label_Sites = new QLabel(QStringLiteral("&Sites:"), CDDB_Submit);
+    name(Label_Sites, "Label_Sites");
+    Sites = new QComboBox(CDDB_Submit);
+    name(Sites, "Sites");
+    Sites->setEditable(false);
+    Sites->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Sites->setMinimumContentsLength(20);
+    Label_Sites->setBuddy(Sites);
+    Button_Refresh = new QPushButton(QStringLiteral("Refresh sites and categories"), CDDB_Submit);
+    name(Button_Refresh, "Button_Refresh");
+
+    auto* cddb = new QVBoxLayout(CDDB_Submit);
+    cddb->addWidget(Label_Email);
+    cddb->addWidget(Edit_EMail);
+    cddb->addSpacing(8);
+    cddb->addWidget(Label_Sites);
+    cddb->addWidget(Sites);
+    cddb->addSpacing(8);
+    cddb->addWidget(Button_Refresh, 0, Qt::AlignLeft);
+    cddb->addStretch();
+    PageControl->addTab(CDDB_Submit, QStringLiteral("CDDB Configuration"));
+    PageControl->setCurrentWidget(Configuration);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    name(Button1, "Button1");
+    Button1->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    auto* form = new QVBoxLayout(this);
+    form->addWidget(PageControl);
+    form->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &TPref::SpeedButton1Click);
+    connect(Button3, &QPushButton::clicked, this, &TPref::SpeedButton2Click);
+    connect(Edit_EMail, &QLineEdit::textChanged, this, &TPref::Edit_EMailChange);
+    connect(Button_Refresh, &QPushButton::clicked, this, &TPref::Button_RefreshClick);
+}
+
+bool TPref::LoadSites() {
+    const QString path = Owner->Player->DatabaseFolder + QStringLiteral("Sites.txt");
+    if (!QFileInfo::exists(path)) {
+        Sites->clear();
+        Sites->addItem(QLatin1String(build_settings::CddbHost) +
+                       QStringLiteral(" 80 /~cddb/cddb.cgi"));
+        Sites->setCurrentIndex(0);
+        return true;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError) {
+        ui::ShowError(QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString()),
+                      this);
+        return false;
+    }
+    Sites->clear();
+    Sites->addItems(SplitLines(bytes));
+    Sites->setCurrentIndex(Sites->count() > 0 ? 0 : -1);
+    return true;
+}
+
+void TPref::FormCreate() {
+    if (!LoadSites()) {
+        // The other controls are filled all the same, since closing writes each one back;
+        // the chosen site stays as it is.
+        sitesUnread = true;
+        Sites->clear();
+        if (!SiteName.isEmpty()) {
+            Sites->addItem(SiteName);
+        }
+    }
+    CheckBox1->setChecked(PlayOnInsert);
+    CheckBox2->setChecked(StopOnExit);
+    CheckBox3->setChecked(SaveOnExit);
+    {
+        const QSignalBlocker quiet(Edit_EMail);
+        Edit_EMail->setText(EMail);
+    }
+    Edit_EMailChange();
+    if (sitesUnread) {
+        Sites->setCurrentIndex(Sites->count() > 0 ? 0 : -1);
+    } else {
+        Sites->setCurrentIndex(SiteIndex < Sites->count() ? SiteIndex : -1);
+    }
+    // A stored length the control cannot show (none yet at the first start) shows the least.
+    UpDown->setValue(IntroTime >= UpDown->minimum() && IntroTime <= UpDown->maximum()
+                         ? IntroTime
+                         : UpDown->minimum());
+
+    ColorDialog.Color = BackColor(Owner->Panel);
+    SetBackColor(Panel, ColorDialog.Color);
+    SetFontColor(Time, FontColor(Owner->Time));
+    FontDialog.Font = Owner->Display->font();
+    FontDialog.Color = FontColor(Owner->Display);
+    Display->setFont(FontDialog.Font);
+    SetFontColor(Display, FontDialog.Color);
+}
+
+void TPref::SpeedButton1Click() {
+    if (!FontDialog.Execute(this)) {
+        return;
+    }
+    Display->setFont(FontDialog.Font);
+    SetFontColor(Display, FontDialog.Color);
+    SetFontColor(Time, FontDialog.Color);
+}
+
+void TPref::SpeedButton2Click() {
+    if (!ColorDialog.Execute(this)) {
+        return;
+    }
+    SetBackColor(Panel, ColorDialog.Color);
+}
+
+void TPref::Edit_EMailChange() {
+    EMail = Edit_EMail->text();
+    const bool valid = IsValidEMail(EMail);
+    Button_Refresh->setEnabled(valid);
+    Owner->RetrievefromCDDB1->setEnabled(valid);
+    Owner->SubmittoCDDB1->setEnabled(valid);
+}
+
+void TPref::Button_RefreshClick() {
+    if (!IsValidEMail(EMail)) {
+        ui::ShowMessage(QStringLiteral("You have entered an invalid E-Mail !"), this);
+        return;
+    }
+    RefreshRequested = true;
+    SubmitRequested = false;
+    {
+        TConnect connect(Owner);
+        connect.exec();
+    }
+    if (LoadSites()) {
+        sitesUnread = false;
+    }
+}
+
+void TPref::FormClose() {
+    if (closeDone) {
+        return;
+    }
+    closeDone = true;
+    Owner->Display->setFont(Display->font());
+    SetFontColor(Owner->Display, FontColor(Display));
+    // The track-time label always takes the display's colour.
+    SetFontColor(Owner->Time, FontColor(Display));
+    SetBackColor(Owner->Panel, BackColor(Panel));
+    IntroTime = static_cast<uint8_t>(UpDown->value());
+    PlayOnInsert = CheckBox1->isChecked();
+    StopOnExit = CheckBox2->isChecked();
+    SaveOnExit = CheckBox3->isChecked();
+    EMail = Edit_EMail->text();
+    if (!sitesUnread) {
+        const int index = Sites->currentIndex();
+        SiteIndex = static_cast<uint8_t>(index);  // no selection: 255
+        SiteName = index >= 0 ? Sites->currentText() : QString();
+    }
+}
+
+void TPref::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TPref::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+#include "moc_Pref_u.cpp"

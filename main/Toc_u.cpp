@@ -1,0 +1,205 @@
+// The disc load worker: loads the disc through the player, fills the status bar, applies
+// random order, starts or takes over playback, and gives the window back.
+//
+// Threads: Execute runs on the worker's thread. It touches the window, its timers, the
+// player and the disc record only through Ui (and through the player's own operations,
+// which hand themselves over), so the UI thread does each step while the worker waits.
+
+#include "main/Toc_u.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMetaObject>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+
+using namespace mci;
+
+QPointer<Toc> LastToc;
+
+namespace {
+
+// The number a track list item begins with.
+int ItemTrack(const QComboBox& list, int index) {
+    return list.itemText(index).left(2).toInt();
+}
+
+// Only a selector that is shown and enabled takes the focus.
+void FocusDriveLetters(TMain& main) {
+    if (main.DriveLetters->isVisibleTo(&main) && main.DriveLetters->isEnabled()) {
+        main.DriveLetters->setFocus();
+    }
+}
+
+}  // namespace
+
+Toc::Toc(TMain* main) : QThread(nullptr), main(main) {
+    setObjectName(QStringLiteral("Toc"));
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    LastToc = this;
+    start();
+}
+
+void Toc::run() {
+    Execute();
+}
+
+void Toc::Ui(const std::function<void()>& step) {
+    if (QThread::currentThread() == main->thread()) {
+        step();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        main, [&step] { step(); }, Qt::BlockingQueuedConnection);
+}
+
+void DisableForLoad(TMain& main) {
+    main.ArtistName->setText(QString());
+    main.TitleName->setText(QString());
+    // A play list chosen for the previous disc is no longer in force.
+    PlayListActive = false;
+    main.DriveLetters->setEnabled(false);
+    main.List->setEnabled(false);
+    for (QAction* item : {main.Contents1, main.SpecialInformation1, main.TrackTimeElapsed,
+                          main.TrackTimeRemaining, main.PlayList1, main.Exit1}) {
+        item->setEnabled(false);
+    }
+    main.Panel->setEnabled(false);
+}
+
+void Toc::SelectTrack(uint8_t track) {
+    QComboBox& list = *main->List;
+    int index = list.count() - 1;
+    for (int i = 0; i < list.count(); ++i) {
+        if (ItemTrack(list, i) == track) {
+            index = i;
+            break;
+        }
+    }
+    // The list lacks the track only when the disc's entry names fewer tracks than the disc
+    // holds: the track then counts as coming after the list's last item.
+    const QSignalBlocker quiet(list);
+    list.setCurrentIndex(index);
+}
+
+void Toc::Execute() {
+    TCdPlayer* player = nullptr;
+    Ui([&] { player = main->Player; });
+
+    // 1, 2.
+    Ui([&] { main->Timer1->stop(); });
+    Ui([&] { DisableForLoad(*main); });
+
+    // 3. Leaves the device in MSF format.
+    if (!player->LoadDisc()) {
+        EndWithoutDisc(player);
+        return;
+    }
+
+    // 4, 5.
+    Ui([&] {
+        const int32_t length = player->DiscLength;
+        main->StatusPanels[0]->setText(QStringLiteral("Total Play: %1:%2")
+                                           .arg(TwoDigits(length / 60), TwoDigits(length % 60)));
+    });
+    Ui([&] { main->StatusPanels[2]->setText(QString::number(player->TrackCount)); });
+
+    // 6. Every position from here on is TMSF.
+    player->SetTimeFormat(MCI_FORMAT_TMSF);
+
+    // 7.
+    bool random = false;
+    Ui([&] { random = main->RandomOrder->isChecked(); });
+    if (random) {
+        Ui([&] { main->ShuffleTracks(); });
+    }
+
+    // 8. How the disc starts.
+    bool playOnInsert = false;
+    Ui([&] { playOnInsert = PlayOnInsert; });
+    if (playOnInsert || player->GetMode() == MCI_MODE_PLAY) {
+        // With PlayOnInsert: from where the drive stands to the end of that track. Without,
+        // the drive is already playing (an earlier run left it so): it goes on and ends with
+        // this track.
+        const uint32_t p = player->GetPosition();
+        const uint8_t t = TmsfTrack(p);
+        uint32_t e = 0;
+        Ui([&] {
+            main->CurrentTrack = t;
+            e = player->TrackEnd(t);
+        });
+        if (playOnInsert) {
+            player->PlayRange(p, e);
+        } else {
+            player->PlayTo(e);
+        }
+        Ui([&] {
+            SelectTrack(t);
+            main->IsPlaying = true;
+            main->Timer->start();
+        });
+    } else {
+        player->SetControls(true, false, false, true, true, true, true, true);
+        Ui([&] {
+            QComboBox& list = *main->List;
+            if (list.count() > 0) {
+                const QSignalBlocker quiet(list);
+                list.setCurrentIndex(0);
+                main->CurrentTrack = ItemTrack(list, 0);
+            }
+        });
+        Ui([&] { main->TimerTimer(); });
+    }
+
+    // 9. The title alone, without "nn) ".
+    Ui([&] { main->List->setToolTip(main->List->currentText().mid(4)); });
+
+    // 10.
+    Ui([&] {
+        const bool valid = IsValidEMail(EMail);
+        main->RetrievefromCDDB1->setEnabled(valid);
+        main->SubmittoCDDB1->setEnabled(valid);
+    });
+
+    // 11.
+    Ui([&] {
+        main->DriveLetters->setEnabled(true);
+        main->List->setEnabled(true);
+        for (QAction* item :
+             {main->Contents1, main->SpecialInformation1, main->TrackTimeElapsed,
+              main->TrackTimeRemaining, main->PlayList1, main->RandomOrder, main->Exit1}) {
+            item->setEnabled(true);
+        }
+        main->Panel->setEnabled(true);
+    });
+
+    // 12, 13.
+    Ui([&] { main->Timer1->start(); });
+    Ui([&] { FocusDriveLetters(*main); });
+}
+
+void Toc::EndWithoutDisc(TCdPlayer* player) {
+    player->SetTimeFormat(MCI_FORMAT_TMSF);
+    Ui([&] {
+        main->ShowNoDisc();
+        // The disc is still in the drive, door closed: the eject command keeps its label,
+        // and the poll takes the disc as present until it leaves (no reload every poll).
+        main->Eject->setToolTip(QStringLiteral("Eject"));
+        main->Eject1->setText(QStringLiteral("&Eject"));
+        main->DiscState = -1;
+        main->DriveLetters->setEnabled(true);
+        main->Exit1->setEnabled(true);
+        main->Timer1->start();
+        FocusDriveLetters(*main);
+    });
+}
+
+#include "moc_Toc_u.cpp"

@@ -1,0 +1,78 @@
+#include "platform/cdrom/Disc.h"
+
+namespace cdrom {
+
+QString CheckToc(const Toc& toc) {
+    if (toc.tracks.empty()) {
+        return QStringLiteral("a disc needs at least one track");
+    }
+    if (toc.trackCount() > MaxTrackCount) {
+        return QStringLiteral("a disc holds at most %1 tracks, not %2")
+            .arg(MaxTrackCount)
+            .arg(toc.trackCount());
+    }
+    if (toc.tracks.front().start < 0) {
+        return QStringLiteral("track 1 starts before frame 0");
+    }
+    for (int t = 2; t <= toc.trackCount(); ++t) {
+        if (toc.tracks[t - 1].start <= toc.tracks[t - 2].start) {
+            return QStringLiteral("track %1 (frame %2) does not start after track %3 (frame %4)")
+                .arg(t)
+                .arg(toc.tracks[t - 1].start)
+                .arg(t - 1)
+                .arg(toc.tracks[t - 2].start);
+        }
+    }
+    // The last track's length is the distance to the lead-out less one frame.
+    if (toc.leadout < toc.tracks.back().start + 2) {
+        return QStringLiteral("the lead-out (frame %1) leaves no room for the last track")
+            .arg(toc.leadout);
+    }
+    if (toc.leadout > MaxFrame) {
+        return QStringLiteral("the lead-out (frame %1) lies beyond 99:59:74").arg(toc.leadout);
+    }
+    return {};
+}
+
+QString CheckDisc(const Disc& disc) {
+    if (QString why = CheckToc(disc.toc); !why.isEmpty()) {
+        return why;
+    }
+    auto breaksLine = [](const std::string& s) { return s.find_first_of("\r\n") != s.npos; };
+    if (breaksLine(disc.cuePath)) {
+        return QStringLiteral("the CUE sheet's path holds a line break");
+    }
+    for (const AudioExtent& e : disc.extents) {
+        if (breaksLine(e.file)) {
+            return QStringLiteral("the path of an audio file holds a line break");
+        }
+    }
+    return {};
+}
+
+const char* AudioFormatName(AudioFormat format) {
+    switch (format) {
+        case AudioFormat::Silence:
+            return "silence";
+        case AudioFormat::Binary:
+            return "binary";
+        case AudioFormat::Motorola:
+            return "motorola";
+        case AudioFormat::Wave:
+            return "wave";
+    }
+    return "silence";
+}
+
+bool AudioFormatFromName(const QString& name, AudioFormat& out) {
+    for (AudioFormat f :
+         {AudioFormat::Silence, AudioFormat::Binary, AudioFormat::Motorola, AudioFormat::Wave}) {
+        if (name == QLatin1String(AudioFormatName(f))) {
+            out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace cdrom

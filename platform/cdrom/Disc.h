@@ -1,0 +1,54 @@
+#pragma once
+// A disc as a virtual drive holds it: the table of contents, and for a disc read from a CUE
+// sheet, where the audio of every frame lies, so that digital playback can find it.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cdrom/Drive.h"
+
+namespace cdrom {
+
+inline constexpr int BytesPerFrame = 2352;  // 588 stereo samples of 16 bits
+inline constexpr int MaxTrackCount = 99;
+inline constexpr int32_t MaxFrame = 100 * FramesPerMinute - 1;  // 99:59:74
+
+enum class AudioFormat {
+    Silence,   // not stored anywhere (PREGAP, POSTGAP): plays as zeros
+    Binary,    // raw frames, little-endian samples
+    Motorola,  // raw frames, big-endian samples
+    Wave,      // the data chunk of a RIFF WAVE file (little-endian samples)
+};
+
+// A run of frames that lie one after the other on the disc and in one file.
+struct AudioExtent {
+    int track = 0;      // the track (1-based) whose region holds these frames
+    int32_t start = 0;  // absolute frame of the first frame
+    int32_t frames = 0;
+    AudioFormat format = AudioFormat::Silence;
+    std::string file;        // absolute path; empty for silence
+    int64_t byteOffset = 0;  // of the first frame within the file
+
+    bool operator==(const AudioExtent&) const = default;
+};
+
+struct Disc {
+    Toc toc;
+    std::string cuePath;               // the CUE sheet it was read from; empty for a bare TOC
+    std::vector<AudioExtent> extents;  // in disc order, covering [first start, lead-out)
+};
+
+// Why a table of contents cannot be a disc (empty when it can): 1 to 99 tracks, starts rising,
+// every track at least one frame long, the lead-out after the last track and within 99:59:74.
+QString CheckToc(const Toc& toc);
+// Why a disc cannot be held (empty when it can): its table of contents, and file names that a
+// state file can keep (no line breaks).
+QString CheckDisc(const Disc& disc);
+
+const char* AudioFormatName(AudioFormat format);
+// False for a name AudioFormatName never gives.
+bool AudioFormatFromName(const QString& name, AudioFormat& out);
+
+}  // namespace cdrom

@@ -1,0 +1,476 @@
+#include "platform/cdrom/VirtualDrive.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/cdrom/Clock.h"
+
+namespace cdrom {
+namespace {
+
+constexpr int MaxTocDelayMs = 60'000;
+
+// An flock on the folder's lock file: shared for reading, exclusive for changing. The state
+// files themselves are replaced on every change, so they cannot carry the lock.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, bool exclusive) {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.lock"));
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0 && ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+enum class Load { Ok, Missing, Bad };
+
+Load LoadState(QChar letter, VirtualState& state, QString* why) {
+    QFile file(VirtualDrive::stateFile(letter));
+    if (!file.exists()) {
+        return Load::Missing;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return Load::Bad;
+    }
+    QString parseError;
+    std::optional<VirtualState> parsed =
+        ParseVirtualState(QString::fromUtf8(file.readAll()), &parseError);
+    if (!parsed) {
+        *why = QStringLiteral("%1: %2").arg(file.fileName(), parseError);
+        return Load::Bad;
+    }
+    state = *parsed;
+    return Load::Ok;
+}
+
+bool StoreState(QChar letter, const VirtualState& state, QString* why) {
+    QSaveFile file(VirtualDrive::stateFile(letter));
+    if (!file.open(QIODevice::WriteOnly)) {
+        *why = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    file.write(FormatVirtualState(state).toUtf8());
+    if (!file.commit()) {
+        *why = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString CheckTocDelay(int ms) {
+    if (ms < 0 || ms > MaxTocDelayMs) {
+        return QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs);
+    }
+    return {};
+}
+
+QString NoDrive(QChar letter) {
+    return QStringLiteral("no virtual drive %1:").arg(letter);
+}
+
+// Takes the folder lock and loads a drive's state as of now; the lock is then held until it
+// goes out of the caller's scope.
+Error LockAndLoad(QChar letter, bool exclusive, std::optional<FolderLock>& lock,
+                  VirtualState& state, QString* why) {
+    const QString folder = VirtualDrive::folder();
+    if (!VirtualDrive::isValidLetter(letter) || !QFileInfo::exists(folder)) {
+        *why = NoDrive(letter);
+        return Error::DriveGone;
+    }
+    lock.emplace(folder, exclusive);
+    if (!lock->held()) {
+        *why = QStringLiteral("cannot lock %1").arg(folder);
+        return Error::Hardware;
+    }
+    switch (LoadState(letter, state, why)) {
+        case Load::Missing:
+            *why = NoDrive(letter);
+            return Error::DriveGone;
+        case Load::Bad:
+            return Error::Hardware;
+        case Load::Ok:
+            break;
+    }
+    state = state.settled(NowMs());
+    return Error::None;
+}
+
+// One locked read-change-write of an existing drive. The change returns Error::None to have
+// its change stored, anything else to leave the file as it was.
+Error Update(QChar letter, const std::function<Error(VirtualState&)>& change, QString* why) {
+    std::optional<FolderLock> lock;
+    VirtualState state;
+    if (const Error e = LockAndLoad(letter, true, lock, state, why); e != Error::None) {
+        return e;
+    }
+    if (const Error e = change(state); e != Error::None) {
+        return e;
+    }
+    return StoreState(letter, state, why) ? Error::None : Error::Hardware;
+}
+
+// The state of a drive as of now, read under a shared lock.
+Error Peek(QChar letter, VirtualState& state, QString* why) {
+    std::optional<FolderLock> lock;
+    return LockAndLoad(letter, false, lock, state, why);
+}
+
+bool Report(Error e, const QString& why, QString* error) {
+    if (e != Error::None && error) {
+        *error = why;
+    }
+    return e == Error::None;
+}
+
+void LoadDisc(VirtualState& state, const Disc& disc) {
+    state.disc = disc;
+    state.trayOpen = false;
+    state.mode = AudioState::Stopped;
+    state.position = disc.toc.tracks.front().start;
+    state.rangeEnd = state.position;
+    state.playStartMs = 0;
+}
+
+// Frames of a play that has gone on for elapsedMs.
+int64_t FramesPlayed(int64_t elapsedMs) {
+    return std::max<int64_t>(0, elapsedMs) * FramesPerSecond / 1000;
+}
+
+Error OpenTray(VirtualState& s) {
+    s.position = s.positionAt(NowMs());
+    s.mode = AudioState::Stopped;
+    s.trayOpen = true;
+    return Error::None;
+}
+
+Error CloseTray(VirtualState& s) {
+    if (s.trayOpen) {
+        s.trayOpen = false;
+        if (s.disc) {
+            LoadDisc(s, *s.disc);
+        }
+    }
+    return Error::None;
+}
+
+bool IsAudioAt(const Toc& toc, int32_t frame) {
+    const int t = toc.trackAt(frame);
+    return t == 0 || toc.tracks[t - 1].audio;
+}
+
+}  // namespace
+
+int32_t VirtualState::positionAt(int64_t nowMs) const {
+    if (mode != AudioState::Playing) {
+        return position;
+    }
+    return static_cast<int32_t>(
+        std::min<int64_t>(rangeEnd, position + FramesPlayed(nowMs - playStartMs)));
+}
+
+VirtualState VirtualState::settled(int64_t nowMs) const {
+    VirtualState s = *this;
+    if (mode == AudioState::Playing && positionAt(nowMs) >= rangeEnd) {
+        s.mode = AudioState::Stopped;
+        s.position = rangeEnd;
+    }
+    return s;
+}
+
+VirtualDrive::VirtualDrive(QChar letter) : letter_(letter.toUpper()) {}
+
+std::string VirtualDrive::device() const {
+    return stateFile(letter_).toStdString();
+}
+
+Error VirtualDrive::status(Status& out) {
+    VirtualState state;
+    QString why;
+    if (const Error e = Peek(letter_, state, &why); e != Error::None) {
+        return e;
+    }
+    out = Status{};
+    out.trayOpen = state.trayOpen;
+    out.mediaPresent = state.mediaPresent();
+    if (out.mediaPresent) {
+        out.state = state.mode;
+        out.position = state.positionAt(NowMs());
+    }
+    return Error::None;
+}
+
+Error VirtualDrive::readToc(Toc& out) {
+    VirtualState state;
+    QString why;
+    if (const Error e = Peek(letter_, state, &why); e != Error::None) {
+        return e;
+    }
+    if (!state.mediaPresent()) {
+        return Error::NoMedia;
+    }
+    // Outside the lock: a slow read holds up nobody else.
+    if (state.tocDelayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.tocDelayMs));
+    }
+    out = state.disc->toc;
+    return Error::None;
+}
+
+Error VirtualDrive::play(int32_t from, int32_t to) {
+    QString why;
+    return Update(
+        letter_,
+        [&](VirtualState& s) {
+            if (!s.mediaPresent()) {
+                return Error::NoMedia;
+            }
+            const Toc& toc = s.disc->toc;
+            if (from < toc.tracks.front().start || to > toc.leadout || from > to) {
+                return Error::OutOfRange;
+            }
+            if (!IsAudioAt(toc, from)) {
+                return Error::NotAudio;
+            }
+            s.position = from;
+            s.rangeEnd = to;
+            s.playStartMs = NowMs();
+            // An empty range is over as soon as it starts.
+            s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
+            return Error::None;
+        },
+        &why);
+}
+
+Error VirtualDrive::pause() {
+    QString why;
+    return Update(
+        letter_,
+        [](VirtualState& s) {
+            // Pausing a drive that does not play leaves it as it is.
+            if (s.mode == AudioState::Playing) {
+                s.position = s.positionAt(NowMs());
+                s.mode = AudioState::Paused;
+            }
+            return Error::None;
+        },
+        &why);
+}
+
+Error VirtualDrive::stop() {
+    QString why;
+    return Update(
+        letter_,
+        [](VirtualState& s) {
+            s.position = s.positionAt(NowMs());
+            s.mode = AudioState::Stopped;
+            return Error::None;
+        },
+        &why);
+}
+
+Error VirtualDrive::seek(int32_t frame) {
+    QString why;
+    return Update(
+        letter_,
+        [&](VirtualState& s) {
+            if (!s.mediaPresent()) {
+                return Error::NoMedia;
+            }
+            const Toc& toc = s.disc->toc;
+            if (frame < toc.tracks.front().start || frame > toc.leadout) {
+                return Error::OutOfRange;
+            }
+            s.mode = AudioState::Stopped;
+            s.position = frame;
+            return Error::None;
+        },
+        &why);
+}
+
+Error VirtualDrive::openTray() {
+    QString why;
+    return Update(letter_, OpenTray, &why);
+}
+
+Error VirtualDrive::closeTray() {
+    QString why;
+    return Update(letter_, CloseTray, &why);
+}
+
+bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int tocDelayMs,
+                          QString* error) {
+    letter = letter.toUpper();
+    auto fail = [&](const QString& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    if (!isValidLetter(letter)) {
+        return fail(QStringLiteral("%1 is not a drive letter (A to Z)").arg(letter));
+    }
+    if (disc) {
+        if (const QString why = CheckDisc(*disc); !why.isEmpty()) {
+            return fail(why);
+        }
+    }
+    if (const QString why = CheckTocDelay(tocDelayMs); !why.isEmpty()) {
+        return fail(why);
+    }
+    const QString dir = folder();
+    if (!QDir().mkpath(dir)) {
+        return fail(QStringLiteral("cannot create the folder %1").arg(dir));
+    }
+    FolderLock lock(dir, true);
+    if (!lock.held()) {
+        return fail(QStringLiteral("cannot lock %1").arg(dir));
+    }
+    if (QFileInfo::exists(stateFile(letter))) {
+        return fail(QStringLiteral("virtual drive %1: exists already").arg(letter));
+    }
+    VirtualState state;
+    state.tocDelayMs = tocDelayMs;
+    if (disc) {
+        LoadDisc(state, *disc);
+    }
+    QString why;
+    return StoreState(letter, state, &why) || fail(why);
+}
+
+bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
+    return insert(letter, disc, std::nullopt, error);
+}
+
+bool VirtualDrive::insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                          QString* error) {
+    QString why = CheckDisc(disc);
+    if (why.isEmpty() && tocDelayMs) {
+        why = CheckTocDelay(*tocDelayMs);
+    }
+    if (!why.isEmpty()) {
+        return Report(Error::OutOfRange, why, error);
+    }
+    const Error e = Update(
+        letter.toUpper(),
+        [&](VirtualState& s) {
+            LoadDisc(s, disc);
+            s.tocDelayMs = tocDelayMs.value_or(s.tocDelayMs);
+            return Error::None;
+        },
+        &why);
+    return Report(e, why, error);
+}
+
+bool VirtualDrive::eject(QChar letter, QString* error) {
+    QString why;
+    return Report(Update(letter.toUpper(), OpenTray, &why), why, error);
+}
+
+bool VirtualDrive::close(QChar letter, QString* error) {
+    QString why;
+    return Report(Update(letter.toUpper(), CloseTray, &why), why, error);
+}
+
+bool VirtualDrive::remove(QChar letter, QString* error) {
+    letter = letter.toUpper();
+    const QString dir = folder();
+    if (!isValidLetter(letter) || !QFileInfo::exists(dir)) {
+        return Report(Error::DriveGone, NoDrive(letter), error);
+    }
+    FolderLock lock(dir, true);
+    if (!lock.held()) {
+        return Report(Error::Hardware, QStringLiteral("cannot lock %1").arg(dir), error);
+    }
+    QFile file(stateFile(letter));
+    if (!file.exists()) {
+        return Report(Error::DriveGone, NoDrive(letter), error);
+    }
+    if (!file.remove()) {
+        return Report(
+            Error::Hardware,
+            QStringLiteral("cannot remove %1: %2").arg(file.fileName(), file.errorString()), error);
+    }
+    return true;
+}
+
+bool VirtualDrive::setTocDelay(QChar letter, int ms, QString* error) {
+    QString why = CheckTocDelay(ms);
+    if (!why.isEmpty()) {
+        return Report(Error::OutOfRange, why, error);
+    }
+    const Error e = Update(
+        letter.toUpper(),
+        [&](VirtualState& s) {
+            s.tocDelayMs = ms;
+            return Error::None;
+        },
+        &why);
+    return Report(e, why, error);
+}
+
+std::optional<VirtualState> VirtualDrive::read(QChar letter, QString* error) {
+    VirtualState state;
+    QString why;
+    if (!Report(Peek(letter.toUpper(), state, &why), why, error)) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+std::vector<QChar> VirtualDrive::letters() {
+    std::vector<QChar> found;
+    const QStringList names =
+        QDir(folder()).entryList({QStringLiteral("?.drive")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (isValidLetter(name.at(0))) {
+            found.push_back(name.at(0));
+        }
+    }
+    return found;
+}
+
+QString VirtualDrive::folder() {
+    if (const QString dir = qEnvironmentVariable("ONDRIX_VDRIVES"); !dir.isEmpty()) {
+        return dir;
+    }
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty()) {
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return state + QStringLiteral("/ondrix/drives");
+}
+
+QString VirtualDrive::stateFile(QChar letter) {
+    return folder() + QLatin1Char('/') + letter.toUpper() + QStringLiteral(".drive");
+}
+
+bool VirtualDrive::isValidLetter(QChar letter) {
+    return letter >= QLatin1Char('A') && letter <= QLatin1Char('Z');
+}
+
+}  // namespace cdrom

@@ -1,0 +1,94 @@
+#pragma once
+// A simulated drive. Its whole state lives in one small text file per drive, named by the
+// drive letter ("E.drive"), so a play goes on after the handle is closed and after the program
+// ends, and every process that looks at the drive sees the same tray, disc and play.
+//
+// Play is not ticked by anyone: the file keeps where play began and when (NowMs()), and every
+// read works out where the head stands now, 75 frames a second, up to the end of the range.
+//
+// The files are changed only under an exclusive lock on the folder and are always replaced
+// whole, so a reader never sees half a state. Any thread may call any function.
+
+#include <QChar>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "platform/cdrom/Disc.h"
+#include "platform/cdrom/Drive.h"
+
+namespace cdrom {
+
+struct VirtualState {
+    bool trayOpen = false;
+    std::optional<Disc> disc;  // stays in the tray while it is open
+    AudioState mode = AudioState::Stopped;
+    int32_t position = 0;     // where the head stands; while playing, where play began
+    int32_t rangeEnd = 0;     // play runs up to this frame (not included)
+    int64_t playStartMs = 0;  // NowMs() when play began
+    int tocDelayMs = 0;       // every table-of-contents read takes this long (for tests)
+
+    bool mediaPresent() const { return !trayOpen && disc.has_value(); }
+    // Where the head stands at nowMs.
+    int32_t positionAt(int64_t nowMs) const;
+    // The state at nowMs with a play that has reached the end of its range settled: stopped,
+    // the head at the range end.
+    VirtualState settled(int64_t nowMs) const;
+};
+
+class VirtualDrive final : public Drive {
+public:
+    explicit VirtualDrive(QChar letter);
+
+    Error status(Status& out) override;
+    Error readToc(Toc& out) override;
+    Error play(int32_t from, int32_t to) override;
+    Error pause() override;
+    Error stop() override;
+    Error seek(int32_t frame) override;
+    Error openTray() override;
+    Error closeTray() override;
+    std::string device() const override;
+    std::string kind() const override { return "virtual"; }
+
+    QChar letter() const { return letter_; }
+
+    // Managing drives (the tool, tests, the drive's own buttons). Each call is one locked
+    // change; one that fails returns false with the reason in *error and changes nothing.
+
+    // A new drive, tray closed, holding the disc if one is given.
+    static bool create(QChar letter, const std::optional<Disc>& disc, int tocDelayMs = 0,
+                       QString* error = nullptr);
+    // Puts a disc in (replacing any) and closes the tray: stopped at the start of track 1.
+    static bool insert(QChar letter, const Disc& disc, QString* error = nullptr);
+    // The same, with a delay that replaces the drive's table-of-contents delay when given.
+    static bool insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                       QString* error);
+    // The drive's own eject button: play stops and the tray opens; the disc stays in it.
+    static bool eject(QChar letter, QString* error = nullptr);
+    // Closes the tray; a disc in it is then present, stopped at the start of track 1.
+    static bool close(QChar letter, QString* error = nullptr);
+    static bool remove(QChar letter, QString* error = nullptr);
+    static bool setTocDelay(QChar letter, int ms, QString* error = nullptr);
+
+    // The state as of now, or nothing when the drive does not exist (or its file is unreadable,
+    // with the reason in *error).
+    static std::optional<VirtualState> read(QChar letter, QString* error = nullptr);
+    // Letters of every virtual drive, in order.
+    static std::vector<QChar> letters();
+    // Folder of the state files: $ONDRIX_VDRIVES, else $XDG_STATE_HOME/ondrix/drives, else
+    // ~/.local/state/ondrix/drives.
+    static QString folder();
+    static QString stateFile(QChar letter);
+    // A letter a virtual drive can have: A to Z, upper case.
+    static bool isValidLetter(QChar letter);
+
+private:
+    QChar letter_;
+};
+
+// The text of a state file, and back; exposed for tests.
+QString FormatVirtualState(const VirtualState& state);
+std::optional<VirtualState> ParseVirtualState(const QString& text, QString* error = nullptr);
+
+}  // namespace cdrom

@@ -1,0 +1,186 @@
+// The text of a virtual drive's state file: one "key value" line each, for example
+//
+//   ondrix-virtual-drive 1
+//   tray closed
+//   mode playing
+//   position 150
+//   range-end 14665
+//   play-start-ms 1800000000000
+//   toc-delay-ms 0
+//   disc yes
+//   track 1 150 audio
+//   track 2 14665 data
+//   leadout 51116
+//   cue /home/me/discs/album.cue
+//   extent 1 150 13500 binary 0 /home/me/discs/album.bin
+//
+// An extent line is: track, first frame, frames, format, byte offset, then the file (the rest
+// of the line, blanks and all; nothing for silence).
+
+#include <QStringList>
+#include <limits>
+
+#include "platform/cdrom/VirtualDrive.h"
+
+namespace cdrom {
+namespace {
+
+constexpr QLatin1String Magic("ondrix-virtual-drive 1");
+
+const char* ModeName(AudioState mode) {
+    switch (mode) {
+        case AudioState::Playing:
+            return "playing";
+        case AudioState::Paused:
+            return "paused";
+        case AudioState::Stopped:
+            return "stopped";
+    }
+    return "stopped";
+}
+
+template <typename Int>
+bool ToInt(const QString& text, Int& out) {
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+        return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+}
+
+}  // namespace
+
+QString FormatVirtualState(const VirtualState& s) {
+    QString text;
+    auto line = [&](const QString& key, const QString& value) {
+        text += key + QLatin1Char(' ') + value + QLatin1Char('\n');
+    };
+    text += Magic + QLatin1Char('\n');
+    line(QStringLiteral("tray"), s.trayOpen ? QStringLiteral("open") : QStringLiteral("closed"));
+    line(QStringLiteral("mode"), QLatin1String(ModeName(s.mode)));
+    line(QStringLiteral("position"), QString::number(s.position));
+    line(QStringLiteral("range-end"), QString::number(s.rangeEnd));
+    line(QStringLiteral("play-start-ms"), QString::number(s.playStartMs));
+    line(QStringLiteral("toc-delay-ms"), QString::number(s.tocDelayMs));
+    line(QStringLiteral("disc"), s.disc ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (!s.disc) {
+        return text;
+    }
+    const Disc& d = *s.disc;
+    for (int t = 1; t <= d.toc.trackCount(); ++t) {
+        const TocTrack& track = d.toc.tracks[t - 1];
+        line(QStringLiteral("track"),
+             QStringLiteral("%1 %2 %3")
+                 .arg(t)
+                 .arg(track.start)
+                 .arg(track.audio ? QStringLiteral("audio") : QStringLiteral("data")));
+    }
+    line(QStringLiteral("leadout"), QString::number(d.toc.leadout));
+    if (!d.cuePath.empty()) {
+        line(QStringLiteral("cue"), QString::fromStdString(d.cuePath));
+    }
+    for (const AudioExtent& e : d.extents) {
+        QString value = QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(e.track)
+                            .arg(e.start)
+                            .arg(e.frames)
+                            .arg(QLatin1String(AudioFormatName(e.format)))
+                            .arg(e.byteOffset);
+        if (e.format != AudioFormat::Silence) {
+            value += QLatin1Char(' ') + QString::fromStdString(e.file);
+        }
+        line(QStringLiteral("extent"), value);
+    }
+    return text;
+}
+
+std::optional<VirtualState> ParseVirtualState(const QString& text, QString* error) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int lineNo = 0;
+    auto fail = [&](const QString& why) -> std::optional<VirtualState> {
+        if (error) {
+            *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+        }
+        return std::nullopt;
+    };
+    if (lines.isEmpty() || lines.front() != Magic) {
+        lineNo = 1;
+        return fail(QStringLiteral("not a virtual drive's state"));
+    }
+    VirtualState s;
+    bool hasDisc = false;
+    Disc disc;
+    for (const QString& raw : lines) {
+        ++lineNo;
+        if (lineNo == 1 || raw.isEmpty()) {
+            continue;
+        }
+        const qsizetype blank = raw.indexOf(QLatin1Char(' '));
+        const QString key = raw.left(blank);
+        const QString value = blank < 0 ? QString() : raw.mid(blank + 1);
+        bool ok = true;
+        if (key == QLatin1String("tray")) {
+            ok = value == QLatin1String("open") || value == QLatin1String("closed");
+            s.trayOpen = value == QLatin1String("open");
+        } else if (key == QLatin1String("mode")) {
+            ok = false;
+            for (AudioState m : {AudioState::Stopped, AudioState::Playing, AudioState::Paused}) {
+                if (value == QLatin1String(ModeName(m))) {
+                    s.mode = m;
+                    ok = true;
+                }
+            }
+        } else if (key == QLatin1String("position")) {
+            ok = ToInt(value, s.position);
+        } else if (key == QLatin1String("range-end")) {
+            ok = ToInt(value, s.rangeEnd);
+        } else if (key == QLatin1String("play-start-ms")) {
+            ok = ToInt(value, s.playStartMs);
+        } else if (key == QLatin1String("toc-delay-ms")) {
+            ok = ToInt(value, s.tocDelayMs) && s.tocDelayMs >= 0;
+        } else if (key == QLatin1String("disc")) {
+            ok = value == QLatin1String("yes") || value == QLatin1String("no");
+            hasDisc = value == QLatin1String("yes");
+        } else if (key == QLatin1String("track")) {
+            const QStringList f = value.split(QLatin1Char(' '));
+            TocTrack track;
+            int number = 0;
+            ok = f.size() == 3 && ToInt(f[0], number) && number == disc.toc.trackCount() + 1 &&
+                 ToInt(f[1], track.start) &&
+                 (f[2] == QLatin1String("audio") || f[2] == QLatin1String("data"));
+            track.audio = ok && f[2] == QLatin1String("audio");
+            disc.toc.tracks.push_back(track);
+        } else if (key == QLatin1String("leadout")) {
+            ok = ToInt(value, disc.toc.leadout);
+        } else if (key == QLatin1String("cue")) {
+            disc.cuePath = value.toStdString();
+        } else if (key == QLatin1String("extent")) {
+            const QStringList f = value.split(QLatin1Char(' '));
+            AudioExtent e;
+            ok = f.size() >= 5 && ToInt(f[0], e.track) && ToInt(f[1], e.start) &&
+                 ToInt(f[2], e.frames) && AudioFormatFromName(f[3], e.format) &&
+                 ToInt(f[4], e.byteOffset);
+            if (ok && e.format != AudioFormat::Silence) {
+                e.file = f.mid(5).join(QLatin1Char(' ')).toStdString();
+                ok = !e.file.empty();
+            }
+            disc.extents.push_back(e);
+        } else {
+            return fail(QStringLiteral("unknown key \"%1\"").arg(key));
+        }
+        if (!ok) {
+            return fail(QStringLiteral("bad %1 \"%2\"").arg(key, value));
+        }
+    }
+    if (hasDisc) {
+        if (const QString why = CheckToc(disc.toc); !why.isEmpty()) {
+            return fail(why);
+        }
+        s.disc = disc;
+    }
+    return s;
+}
+
+}  // namespace cdrom

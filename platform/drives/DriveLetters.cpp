@@ -1,0 +1,102 @@
+#include "platform/drives/DriveLetters.h"
+
+#include <algorithm>
+
+#include "platform/cdrom/CdioDrive.h"
+#include "platform/cdrom/VirtualDrive.h"
+
+namespace drives {
+namespace {
+
+bool RealDrivesWanted() {
+    return qEnvironmentVariable("ONDRIX_REAL_DRIVES") != QLatin1String("0");
+}
+
+}  // namespace
+
+std::vector<DriveEntry> AssignLetters(std::vector<DriveEntry> virtualDrives,
+                                      const std::vector<std::string>& realDevices) {
+    std::vector<DriveEntry> all = std::move(virtualDrives);
+    auto taken = [&](QChar letter) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const DriveEntry& e) { return e.letter == letter; });
+    };
+    char next = 'D';
+    for (const std::string& device : realDevices) {
+        while (next <= 'Z' && taken(QLatin1Char(next))) {
+            ++next;
+        }
+        if (next > 'Z') {
+            break;
+        }
+        all.push_back({QLatin1Char(next), QStringLiteral("real"), QString::fromStdString(device)});
+        ++next;
+    }
+    std::sort(all.begin(), all.end(),
+              [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
+    return all;
+}
+
+std::vector<DriveEntry> ListDrives() {
+    std::vector<DriveEntry> virtuals;
+    for (QChar letter : cdrom::VirtualDrive::letters()) {
+        virtuals.push_back(
+            {letter, QStringLiteral("virtual"), cdrom::VirtualDrive::stateFile(letter)});
+    }
+    std::vector<std::string> real;
+    if (RealDrivesWanted()) {
+        real = cdrom::ListRealDrives();
+    }
+    return AssignLetters(std::move(virtuals), real);
+}
+
+std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter) {
+    letter = letter.toUpper();
+    for (const DriveEntry& e : ListDrives()) {
+        if (e.letter != letter) {
+            continue;
+        }
+        if (e.kind == QLatin1String("virtual")) {
+            return std::make_unique<cdrom::VirtualDrive>(letter);
+        }
+        return cdrom::OpenCdioDrive(e.device.toStdString());
+    }
+    return nullptr;
+}
+
+QChar ParseDriveLetter(const QString& text) {
+    static const QString suffixes[] = {QString(), QStringLiteral(":"), QStringLiteral(":\\")};
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QChar letter = text.at(0).toUpper();
+    if (letter < QLatin1Char('A') || letter > QLatin1Char('Z')) {
+        return {};
+    }
+    for (const QString& suffix : suffixes) {
+        if (text.mid(1) == suffix) {
+            return letter;
+        }
+    }
+    return {};
+}
+
+DriveType GetDriveType(const QString& root) {
+    if (root.size() != 3 || !root.endsWith(QStringLiteral(":\\"))) {
+        return DRIVE_NO_ROOT_DIR;
+    }
+    const QChar letter = ParseDriveLetter(root);
+    if (letter.isNull()) {
+        return DRIVE_NO_ROOT_DIR;
+    }
+    const std::vector<DriveEntry> all = ListDrives();
+    const bool known = std::any_of(all.begin(), all.end(),
+                                   [&](const DriveEntry& e) { return e.letter == letter; });
+    return known ? DRIVE_CDROM : DRIVE_NO_ROOT_DIR;
+}
+
+QString VirtualDrivesFolder() {
+    return cdrom::VirtualDrive::folder();
+}
+
+}  // namespace drives

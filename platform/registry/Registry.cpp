@@ -1,0 +1,243 @@
+#include "platform/registry/Registry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include "platform/ui/Ui.h"
+
+namespace registry {
+namespace {
+
+QString SetAsidePath(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".bad-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n) {
+        aside = path + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    return aside;
+}
+
+// Reads the hive file; a missing one is an empty hive. One that does not parse is renamed
+// out of the way, so that nothing is written over it, the user is told, and it then counts
+// as missing. False, with the reason in message, when the file is to be left alone.
+bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message) {
+    hive = Hive{root, {}};
+    QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError) {
+        message = QStringLiteral(
+                      "The settings file \"%1\" could not be read: %2. It is left as it is, and "
+                      "the settings are not saved over it.")
+                      .arg(path, file.errorString());
+        return false;
+    }
+    QString why;
+    if (ParseHive(bytes, root, hive, why)) {
+        return true;
+    }
+    hive = Hive{root, {}};
+    const QString aside = SetAsidePath(path);
+    if (!QFile::rename(path, aside)) {
+        message = QStringLiteral(
+                      "The settings file \"%1\" could not be read (%2), and it could not be kept "
+                      "aside as \"%3\". It is left as it is, and the settings are not saved over "
+                      "it.")
+                      .arg(path, why, aside);
+        return false;
+    }
+    ui::ShowError(QStringLiteral("The settings file \"%1\" could not be read (%2). It has been "
+                                 "kept as \"%3\", and the settings start afresh.")
+                      .arg(path, why, aside));
+    return true;
+}
+
+// A rename is durable only once its folder is on disk too.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+QString RootName(RootKey root) {
+    switch (root) {
+        case RootKey::HKEY_LOCAL_MACHINE:
+            break;
+    }
+    return QStringLiteral("HKEY_LOCAL_MACHINE");
+}
+
+QString HivePath(RootKey /*root*/) {
+    const QString path = qEnvironmentVariable("ONDRIX_REGISTRY");
+    if (!path.isEmpty()) {
+        return path;
+    }
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/ondrix/registry");
+}
+
+Key::Key(RootKey root) : root(root), hivePath(HivePath(root)) {}
+
+bool Key::Open(const QString& path) {
+    return OpenKey(path, false);
+}
+
+bool Key::OpenOrCreate(const QString& path) {
+    return OpenKey(path, true);
+}
+
+void Key::Close() {
+    opened = false;
+    created = false;
+    keyPath.clear();
+    data = KeyData{};
+    written = KeyData{};
+}
+
+bool Key::OpenKey(const QString& path, bool create) {
+    Close();
+    error.clear();
+    if (!IsValidKeyPath(path)) {
+        error = QStringLiteral("\"%1\" is not a key path").arg(path);
+        return false;
+    }
+    Hive hive;
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
+        ui::ShowError(error);
+        return false;
+    }
+    if (const KeyData* found = hive.findKey(path)) {
+        data = *found;
+    } else if (hive.keyExists(path)) {
+        data = KeyData{path, {}};
+    } else if (create) {
+        data = KeyData{path, {}};
+        created = true;
+    } else {
+        error = QStringLiteral("The key \"%1\\%2\" does not exist.").arg(RootName(root), path);
+        return false;
+    }
+    keyPath = data.path;
+    written = KeyData{keyPath, {}};
+    opened = true;
+    return true;
+}
+
+ValueType Key::TypeOf(const QString& name) const {
+    const Value* v = opened ? data.find(name) : nullptr;
+    return v ? v->type : ValueType::None;
+}
+
+std::optional<uint32_t> Key::ReadDword(const QString& name) const {
+    const Value* v = opened ? data.find(name) : nullptr;
+    if (!v || v->type != ValueType::Dword) {
+        return std::nullopt;
+    }
+    return v->dword;
+}
+
+std::optional<QString> Key::ReadString(const QString& name) const {
+    const Value* v = opened ? data.find(name) : nullptr;
+    if (!v || v->type != ValueType::String) {
+        return std::nullopt;
+    }
+    return v->text;
+}
+
+void Key::WriteDword(const QString& name, uint32_t value) {
+    if (!opened) {
+        return;
+    }
+    const Value v{name, ValueType::Dword, value, {}};
+    data.set(v);
+    written.set(v);
+}
+
+void Key::WriteString(const QString& name, const QString& value) {
+    if (!opened) {
+        return;
+    }
+    const Value v{name, ValueType::String, 0, value};
+    data.set(v);
+    written.set(v);
+}
+
+bool Key::Flush() {
+    error.clear();
+    if (!opened) {
+        error = QStringLiteral("The settings key is not open.");
+        return false;
+    }
+    if (written.values.empty() && !created) {
+        return true;
+    }
+    const QString folder = QFileInfo(hivePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        return false;
+    }
+    // Another instance may save at the same moment: each reads, changes and replaces the
+    // file in turn.
+    QLockFile lock(hivePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        error =
+            QStringLiteral("The settings file \"%1\" is in use by another program.").arg(hivePath);
+        return false;
+    }
+    Hive hive;
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
+        return false;
+    }
+    KeyData& key = hive.createKey(keyPath);
+    for (const Value& v : written.values) {
+        key.set(v);
+    }
+    QSaveFile out(hivePath);
+    const QByteArray bytes = FormatHive(hive);
+    bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+    QString why = out.errorString();
+    if (ok && ::fsync(out.handle()) != 0) {
+        ok = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok) {
+        error =
+            QStringLiteral("The settings file \"%1\" could not be written: %2.").arg(hivePath, why);
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        error = QStringLiteral("The settings file \"%1\" could not be replaced: %2.")
+                    .arg(hivePath, out.errorString());
+        return false;
+    }
+    SyncFolder(folder);
+    data = key;
+    written = KeyData{keyPath, {}};
+    created = false;
+    return true;
+}
+
+}  // namespace registry

@@ -1,0 +1,509 @@
+// The audio-CD device, the bound controls, track navigation and the disc information record.
+//
+// Threads: everything here belongs to the player's (the UI) thread. A call from another
+// thread, in practice the disc load worker, is handed over and waited for; LoadDisc and its
+// parts instead run on the caller's thread and hand over each step that touches the device,
+// the record or a control, so the UI thread paints and takes input between the steps.
+
+#include "player/CdPlayer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMetaObject>
+#include <QSignalBlocker>
+#include <QThread>
+#include <type_traits>
+#include <utility>
+
+#include "database/misc_u.h"
+#include "platform/mci/Mci.h"
+
+using namespace mci;
+
+bool DeviceOpen = false;
+
+namespace {
+
+constexpr int FramesPerSecond = 75;
+constexpr int FramesPerMinute = 60 * FramesPerSecond;
+
+int32_t MsfFrames(uint32_t msf) {
+    return MsfMinute(msf) * FramesPerMinute + MsfSecond(msf) * FramesPerSecond + MsfFrame(msf);
+}
+
+bool OnOwnThread(const QObject* object) {
+    return QThread::currentThread() == object->thread();
+}
+
+// Runs fn on the player's thread and hands back its result.
+template <class F>
+auto OnPlayerThread(TCdPlayer& player, F&& fn) -> decltype(fn()) {
+    using Result = decltype(fn());
+    if constexpr (std::is_void_v<Result>) {
+        player.RunOnPlayerThread(fn);
+    } else {
+        Result result{};
+        player.RunOnPlayerThread([&] { result = fn(); });
+        return result;
+    }
+}
+
+// The number a track line begins with; 0 when it begins with none.
+int LineTrack(const QString& line) {
+    return line.left(2).toInt();
+}
+
+}  // namespace
+
+TCdPlayer::TCdPlayer(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("Player"));
+}
+
+TCdPlayer::~TCdPlayer() = default;
+
+void TCdPlayer::RunOnPlayerThread(const std::function<void()>& fn) {
+    if (OnOwnThread(this)) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+}
+
+// ---- The device ----
+
+void TCdPlayer::Command(uint32_t command, uint32_t flags, void* params) {
+    LastError = mciSendCommand(DeviceId, command, flags, params);
+    if (LastError != 0) {
+        ReportError();
+    }
+}
+
+uintptr_t TCdPlayer::Status(uint32_t flags, uint32_t item, uint32_t track) {
+    MciStatusParams params;
+    params.item = item;
+    params.track = track;
+    Command(MCI_STATUS, flags, &params);
+    return LastError == 0 ? params.returnValue : 0;
+}
+
+void TCdPlayer::OpenDevice() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { OpenDevice(); });
+    }
+    if (DeviceOpen) {
+        CloseDevice();
+    }
+    const QByteArray element = Drive.toLocal8Bit();
+    MciOpenParams params;
+    params.deviceType = CdAudioDeviceType;
+    params.elementName = element.constData();
+    LastError =
+        mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_OPEN_SHAREABLE, &params);
+    if (LastError != 0) {
+        // The old identifier and format stay as they were.
+        ReportError();
+        return;
+    }
+    DeviceId = static_cast<uint16_t>(params.deviceId & 0xFFFF);
+    SetTimeFormat(MCI_FORMAT_TMSF);
+    DeviceOpen = true;
+}
+
+void TCdPlayer::CloseDevice() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { CloseDevice(); });
+    }
+    MciGenericParams params;
+    Command(MCI_CLOSE, MCI_WAIT, &params);
+    if (LastError == 0) {
+        DeviceOpen = false;
+    }
+}
+
+void TCdPlayer::SetTimeFormat(uint32_t format) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { SetTimeFormat(format); });
+    }
+    MciSetParams params;
+    params.timeFormat = format;
+    Command(MCI_SET, MCI_SET_TIME_FORMAT, &params);
+}
+
+void TCdPlayer::PlayTo(uint32_t to) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { PlayTo(to); });
+    }
+    SetControls(false, true, true, true, true, true, true, true);
+    MciPlayParams params;
+    params.to = to;
+    Command(MCI_PLAY, MCI_TO, &params);
+}
+
+void TCdPlayer::PlayRange(uint32_t from, uint32_t to) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { PlayRange(from, to); });
+    }
+    SetControls(false, true, true, true, true, true, true, true);
+    MciPlayParams params;
+    params.from = from;
+    params.to = to;
+    Command(MCI_PLAY, MCI_FROM | MCI_TO, &params);
+    // Whatever the play did: a fresh device in TMSF format. The drive plays on meanwhile.
+    OpenDevice();
+}
+
+void TCdPlayer::Stop() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { Stop(); });
+    }
+    SetControls(true, false, false, true, true, true, true, true);
+    MciGenericParams params;
+    Command(MCI_STOP, MCI_WAIT, &params);
+}
+
+void TCdPlayer::Pause() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { Pause(); });
+    }
+    SetControls(true, false, true, true, true, true, true, true);
+    MciGenericParams params;
+    Command(MCI_PAUSE, MCI_WAIT, &params);
+}
+
+void TCdPlayer::SeekTo(uint32_t to) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { SeekTo(to); });
+    }
+    MciSeekParams params;
+    params.to = to;
+    Command(MCI_SEEK, MCI_TO, &params);
+}
+
+uint32_t TCdPlayer::GetPosition() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return GetPosition(); });
+    }
+    return static_cast<uint32_t>(Status(MCI_STATUS_ITEM, MCI_STATUS_POSITION));
+}
+
+uint8_t TCdPlayer::GetTrackCount() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return GetTrackCount(); });
+    }
+    return static_cast<uint8_t>(Status(MCI_STATUS_ITEM, MCI_STATUS_NUMBER_OF_TRACKS) & 0xFF);
+}
+
+uint32_t TCdPlayer::GetTrackStart(uint8_t track) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { return GetTrackStart(track); });
+    }
+    return static_cast<uint32_t>(Status(MCI_STATUS_ITEM | MCI_TRACK, MCI_STATUS_POSITION, track));
+}
+
+uint32_t TCdPlayer::GetTrackLength(uint8_t track) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { return GetTrackLength(track); });
+    }
+    return static_cast<uint32_t>(Status(MCI_STATUS_ITEM | MCI_TRACK, MCI_STATUS_LENGTH, track));
+}
+
+uint32_t TCdPlayer::GetMode() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return GetMode(); });
+    }
+    return static_cast<uint32_t>(Status(MCI_STATUS_ITEM, MCI_STATUS_MODE));
+}
+
+bool TCdPlayer::GetMediaPresent() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return GetMediaPresent(); });
+    }
+    return (Status(MCI_STATUS_ITEM | MCI_WAIT, MCI_STATUS_MEDIA_PRESENT) & 0xFF) != 0;
+}
+
+bool TCdPlayer::IsFirstTrackAudio() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return IsFirstTrackAudio(); });
+    }
+    return Status(MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, MCI_CDA_STATUS_TYPE_TRACK, 1) ==
+           MCI_CDA_TRACK_AUDIO;
+}
+
+bool TCdPlayer::IsAudioDiscPresent() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { return IsAudioDiscPresent(); });
+    }
+    // No track-type query without a disc.
+    return GetMediaPresent() && IsFirstTrackAudio();
+}
+
+void TCdPlayer::OpenDoor() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { OpenDoor(); });
+    }
+    MciSetParams params;
+    Command(MCI_SET, MCI_SET_DOOR_OPEN, &params);
+}
+
+void TCdPlayer::CloseDoor() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { CloseDoor(); });
+    }
+    MciSetParams params;
+    Command(MCI_SET, MCI_SET_DOOR_CLOSED, &params);
+}
+
+void TCdPlayer::ReportError() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { ReportError(); });
+    }
+    if (!OnError) {
+        return;
+    }
+    // The platform fills 128 characters with its terminator; the last one is always ours.
+    mciGetErrorString(LastError, ErrorText, sizeof ErrorText - 1);
+    ErrorText[sizeof ErrorText - 1] = '\0';
+    OnError(this, LastError, QString::fromLocal8Bit(ErrorText));
+}
+
+void TCdPlayer::MMNotify(TMessage& Msg) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { MMNotify(Msg); });
+    }
+    if (OnMMNotify) {
+        OnMMNotify(this, Msg);
+    }
+}
+
+// ---- Bound controls and navigation ----
+
+uint32_t TCdPlayer::TrackEnd(uint8_t track) const {
+    if (track > MaxTracks) {
+        return MakeTmsf(track, 0, 0, 0);
+    }
+    const TrackTime& length = TrackLengths[track];
+    return MakeTmsf(track, length.Minute, length.Second, length.Frames & 0xFF);
+}
+
+void TCdPlayer::SetControls(bool Play, bool Pause, bool Stop, bool Eject, bool Next, bool Prev,
+                            bool Step, bool Back) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(
+            *this, [&] { SetControls(Play, Pause, Stop, Eject, Next, Prev, Step, Back); });
+    }
+    const std::pair<QAbstractButton*, bool> buttons[] = {
+        {btPlay, Play}, {btPause, Pause}, {btStop, Stop}, {btNext, Next},
+        {btPrev, Prev}, {btStep, Step},   {btBack, Back}, {btEject, Eject}};
+    for (const auto& [button, enabled] : buttons) {
+        if (button) {
+            button->setEnabled(enabled);
+        }
+    }
+    const std::pair<QAction*, bool> items[] = {{mPlay, Play}, {mPause, Pause}, {mStop, Stop},
+                                               {mNext, Next}, {mPrev, Prev},   {mStep, Step},
+                                               {mBack, Back}, {mEject, Eject}};
+    for (const auto& [item, enabled] : items) {
+        if (item) {
+            item->setEnabled(enabled);
+        }
+    }
+}
+
+void TCdPlayer::ShowDiscInfo() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { ShowDiscInfo(); });
+    }
+    if (lTitles) {
+        // Filling the list is not the user's choice of a track.
+        const QSignalBlocker quiet(lTitles);
+        const int selected = lTitles->currentIndex();
+        const int n = lTitles->count();
+        if (n == TrackCount || n == 0) {
+            lTitles->clear();
+            lTitles->addItems(TrackTitles);
+        } else {
+            // A play list of its own length: keep its order, renew the texts.
+            for (int i = 0; i < n; ++i) {
+                const int k = LineTrack(lTitles->itemText(i));
+                if (k >= 1 && k <= TrackTitles.size()) {
+                    lTitles->setItemText(i, TrackTitles[k - 1]);
+                } else if (k >= 1) {
+                    // The entry names fewer tracks: the title is unknown.
+                    lTitles->setItemText(i, TwoDigits(k) + QLatin1Char(')'));
+                }
+            }
+        }
+        lTitles->setCurrentIndex(selected < lTitles->count() ? selected : -1);
+    }
+    if (lArtist) {
+        lArtist->setText(Artist);
+    }
+    if (lTitle) {
+        lTitle->setText(Title);
+    }
+}
+
+void TCdPlayer::PlayTrack(uint8_t track) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { PlayTrack(track); });
+    }
+    PlayRange(MakeTmsf(track, 0, 0, 0), TrackEnd(track));
+}
+
+void TCdPlayer::NextTrack(uint8_t track) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { NextTrack(track); });
+    }
+    const bool wasPlaying = GetMode() == MCI_MODE_PLAY;
+    if (wasPlaying) {
+        Pause();
+    }
+    if (track == 0) {
+        track = static_cast<uint8_t>(TmsfTrack(GetPosition()) + 1);
+    }
+    SeekTo(track);
+    if (wasPlaying) {
+        PlayTrack(track);
+    }
+}
+
+bool TCdPlayer::PreviousTrack(uint8_t track) {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [&] { return PreviousTrack(track); });
+    }
+    const uint32_t pos = GetPosition();
+    const bool wasPlaying = GetMode() == MCI_MODE_PLAY;
+    if (wasPlaying) {
+        Pause();
+    }
+    // Within the first second of a track counts as its start.
+    const bool atStart = TmsfMinute(pos) == 0 && TmsfSecond(pos) == 0;
+    SeekTo(atStart ? track : TmsfTrack(pos));
+    if (wasPlaying) {
+        PlayTrack(atStart ? TmsfTrack(GetPosition()) : TmsfTrack(pos));
+    }
+    return atStart;
+}
+
+// ---- Disc information ----
+
+void TCdPlayer::ClearDiscInfo() {
+    if (!OnOwnThread(this)) {
+        return OnPlayerThread(*this, [this] { ClearDiscInfo(); });
+    }
+    TrackTitles.clear();
+    Extras.clear();
+    Artist.clear();
+    Title.clear();
+    Category = QStringLiteral("<unknown>");
+    Revision = 0;
+    for (int t = 1; t <= MaxTracks; ++t) {
+        TrackStarts[t] = TrackTime{};
+        TrackLengths[t].Minute = 0;
+        TrackLengths[t].Second = 0;
+    }
+}
+
+bool TCdPlayer::LoadDisc() {
+    ClearDiscInfo();
+    SetTimeFormat(MCI_FORMAT_MSF);
+
+    bool held = true;
+    RunOnPlayerThread([&] {
+        TrackCount = GetTrackCount();
+        if (TrackCount > MaxDiscTracks) {
+            // More than an audio disc holds: the tables are not for it. Nothing of it is kept.
+            TrackCount = 0;
+            DiscId.clear();
+            DiscLength = 0;
+            held = false;
+        }
+    });
+    if (!held) {
+        return false;
+    }
+
+    const int count = OnPlayerThread(*this, [this] { return TrackCount; });
+    for (int t = 1; t <= count; ++t) {
+        RunOnPlayerThread([&] {
+            const int32_t f = MsfFrames(GetTrackStart(static_cast<uint8_t>(t)));
+            TrackStarts[t].Minute = static_cast<uint8_t>(f / FramesPerMinute);
+            TrackStarts[t].Second = static_cast<uint8_t>((f / FramesPerSecond) % 60);
+            TrackStarts[t].Frames = f;
+        });
+    }
+
+    ComputeDiscId();
+    ReadTrackLengths();
+
+    RunOnPlayerThread([&] {
+        bool found = false;
+        try {
+            found = FindLocalEntry(false);
+        } catch (const EntryFormatError&) {
+            // A damaged entry reads as none: the disc still loads, with numbered titles.
+            TrackTitles.clear();
+            Extras.clear();
+            found = false;
+        }
+        if (!found) {
+            TrackTitles.clear();
+            for (int t = 1; t <= TrackCount; ++t) {
+                TrackTitles.append(TwoDigits(t) + QLatin1Char(')'));
+            }
+        }
+    });
+
+    ShowDiscInfo();
+    return true;
+}
+
+void TCdPlayer::ComputeDiscId() {
+    uint8_t n = 0;
+    int32_t sum = 0;
+    RunOnPlayerThread([&] {
+        n = TrackCount;
+        for (int t = 1; t <= n && t <= MaxTracks; ++t) {
+            sum += DigitSum(TrackStarts[t].Minute * 60 + TrackStarts[t].Second);
+        }
+    });
+
+    // The lead-out: the last track's start plus its length plus one frame.
+    const uint32_t s = GetTrackStart(n);
+    const uint32_t l = GetTrackLength(n);
+    const int32_t leadout = MsfFrames(s) + MsfFrames(l) + 1;
+    const uint32_t f = GetTrackStart(1);
+
+    RunOnPlayerThread([&] {
+        DiscLength = leadout / FramesPerSecond - (MsfMinute(f) * 60 + MsfSecond(f));
+        const uint32_t id =
+            (static_cast<uint32_t>(sum % 255) << 24) | (static_cast<uint32_t>(DiscLength) << 8) | n;
+        DiscId = QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
+    });
+}
+
+void TCdPlayer::ReadTrackLengths() {
+    const int count = OnPlayerThread(*this, [this] { return TrackCount; });
+    for (int t = 1; t <= count && t <= MaxTracks; ++t) {
+        RunOnPlayerThread([&] {
+            const uint32_t l = GetTrackLength(static_cast<uint8_t>(t));
+            TrackLengths[t].Minute = MsfMinute(l);
+            TrackLengths[t].Second = MsfSecond(l);
+            TrackLengths[t].Frames = MsfFrame(l);
+        });
+    }
+}
+
+int32_t TCdPlayer::DigitSum(int32_t n) {
+    int32_t sum = 0;
+    while (n > 0) {
+        sum += n % 10;
+        n /= 10;
+    }
+    return sum;
+}
+
+#include "moc_CdPlayer.cpp"
