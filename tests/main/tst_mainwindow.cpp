@@ -185,6 +185,7 @@ void TestMainWindow::windowFrame() {
 void TestMainWindow::timers() {
     TestEnv env;
     ResetSettings();
+    StoreSettings();
     CreateDrive('E', std::nullopt);
     TMain w;
     QCOMPARE(w.Timer->interval(), 1000);
