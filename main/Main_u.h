@@ -202,7 +202,8 @@ private:
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;
     void ShowTrackLength(int track);
-    // Runs the play clock's tick once to bring the display up to date.
+    // Runs the play clock's tick once to bring the display up to date. A refresh may follow
+    // the last tick within one frame, so it never takes a standing position for a track's end.
     void RefreshDisplay();
 
     QString applicationTitle = QStringLiteral("Ondrix");
