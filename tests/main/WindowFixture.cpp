@@ -12,7 +12,6 @@
 #include "main/Toc_u.h"
 #include "platform/cdrom/Clock.h"
 #include "platform/mci/Mci.h"
-#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 
@@ -81,16 +80,8 @@ void ResetSettings() {
     PlayListActive = false;
 }
 
-void StoreSettings() {
-    registry::Key key;
-    QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
-    key.WriteDword(QStringLiteral("DriveIndex"), 0);
-    QVERIFY2(key.Flush(), qPrintable(key.ErrorText()));
-}
-
 Window::Window() {
     ResetSettings();
-    StoreSettings();
 }
 
 Window::~Window() {

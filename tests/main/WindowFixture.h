@@ -32,13 +32,11 @@ uint32_t DrivePosition(QChar letter);
 
 // The settings variables as before any settings are read, with a given intro time.
 void ResetSettings();
-// A settings key that names the first drive and keeps every other setting as it is, so the
-// window starts as on any run after the first.
-void StoreSettings();
 
 class Window {
 public:
-    // A fresh home with stored settings.
+    // A fresh home; its settings key holds no values, so the window starts as on any run
+    // after the first, with the first drive.
     Window();
     ~Window();
     Window(const Window&) = delete;

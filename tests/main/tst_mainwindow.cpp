@@ -185,7 +185,6 @@ void TestMainWindow::windowFrame() {
 void TestMainWindow::timers() {
     TestEnv env;
     ResetSettings();
-    StoreSettings();
     CreateDrive('E', std::nullopt);
     TMain w;
     QCOMPARE(w.Timer->interval(), 1000);
