@@ -1,8 +1,15 @@
 #include "database/misc_u.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <cstring>
+#include <vector>
+
+#include "database/EntryFormat.h"
+#include "database/FileStore.h"
+#include "player/CdPlayer.h"
 
 bool PlayOnInsert = false;
 bool StopOnExit = false;
@@ -83,4 +90,178 @@ QByteArray EncodeText(const QString& text, bool latin1) {
         }
     }
     return text.toUtf8();
+}
+
+void SplitEMail(const QString& address, QString& user, QString& host) {
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at < 0) {
+        user = address;
+        host.clear();
+        return;
+    }
+    user = address.left(at);
+    host = address.mid(at + 1);
+}
+
+QString FirstWord(const QString& line) {
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    return blank < 0 ? line : line.left(blank);
+}
+
+namespace {
+
+constexpr qsizetype IdLength = 8;
+constexpr qsizetype IndexBlock = 256 * 1024;
+
+// The category of an index line: from its 10th character (the 9th, the "=", is not looked
+// at) to its end.
+QString LineCategory(const char* line, qsizetype length) {
+    if (length > 0 && line[length - 1] == '\r') {
+        --length;
+    }
+    return length <= IdLength + 1
+               ? QString()
+               : DecodeText(QByteArray(line + IdLength + 1, length - IdLength - 1));
+}
+
+// The log's lines from first to before end, each followed by CR LF.
+QByteArray LogBytes(const QStringList& lines, qsizetype first, qsizetype end) {
+    QByteArray bytes;
+    for (qsizetype i = first; i < end; ++i) {
+        bytes += EncodeText(lines.at(i), true);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The position of the first empty line at or after from; -1 when there is none.
+qsizetype FindEmptyLine(const QStringList& lines, qsizetype from) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The body of a response whose HTTP header ends at the empty line at blank: from the line after
+// the status line to before the first "." line. False when the log ends first.
+bool ResponseBody(const QStringList& lines, qsizetype blank, qsizetype& first, qsizetype& end) {
+    if (blank < 0) {
+        return false;
+    }
+    first = blank + 2;
+    end = lines.indexOf(QStringLiteral("."), first);
+    return end >= 0;
+}
+
+}  // namespace
+
+bool LookUpIndex(const QString& indexPath, const QString& discId, QString& category) {
+    if (discId.size() != IdLength) {
+        return false;
+    }
+    const QByteArray id = discId.toLatin1();
+    QFile file(indexPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    // Large blocks, line ends found with memchr: a full public dump has millions of lines.
+    std::vector<char> buffer(IndexBlock);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == static_cast<qsizetype>(buffer.size())) {
+            buffer.resize(buffer.size() * 2);  // one line longer than a block
+        }
+        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (got < 0) {
+            return false;
+        }
+        const bool atEnd = got == 0;
+        filled += got;
+        const char* const data = buffer.data();
+        const char* line = data;
+        const char* const end = data + filled;
+        for (;;) {
+            const char* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
+            if (feed == nullptr) {
+                if (!atEnd) {
+                    break;
+                }
+                feed = end;  // the last line, without a line end
+            }
+            const qsizetype length = feed - line;
+            if (length >= IdLength && std::memcmp(line, id.constData(), IdLength) == 0) {
+                category = LineCategory(line, length);
+                return true;
+            }
+            if (feed == end) {
+                return false;
+            }
+            line = feed + 1;
+        }
+        filled = end - line;
+        std::memmove(buffer.data(), line, filled);
+    }
+}
+
+void StoreEntry(TCdPlayer& player, const QString& folder, const QString& category,
+                const QString& discId, const QStringList& lines) {
+    // Both name a place inside the database folder; anything else is refused.
+    if (!IsPlainName(category) || !IsPlainName(discId)) {
+        return;
+    }
+    qsizetype first = 0;
+    while (first < lines.size() && !lines.at(first).startsWith(QLatin1Char('#'))) {
+        ++first;
+    }
+    const qsizetype end = lines.size() - 2;
+    if (first >= end) {
+        return;  // no entry in the log
+    }
+    filestore::MakeFolder(folder + category);
+
+    bool listed = true;
+    try {
+        listed = player.FindLocalEntry(false);
+    } catch (const EntryFormatError&) {
+        // Listed, with an entry that does not read: still no second line.
+    }
+
+    // The entry before its index line, so that the index never names an entry that failed.
+    if (!filestore::ReplaceFile(EntryPath(folder, category, discId), LogBytes(lines, first, end))) {
+        return;
+    }
+    if (!listed) {
+        filestore::AppendLine(folder + QStringLiteral("Where.txt"),
+                              EncodeText(discId + QLatin1Char('=') + category, true));
+    }
+}
+
+void WriteSites(const QString& folder, const QStringList& lines) {
+    qsizetype first = 0;
+    qsizetype end = 0;
+    if (!ResponseBody(lines, FindEmptyLine(lines, 0), first, end)) {
+        return;
+    }
+    QByteArray bytes;
+    for (qsizetype i = first; i < end; ++i) {
+        const QString& line = lines.at(i);
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        if (blank >= 0 && QStringView(line).mid(blank + 1, 4) == QLatin1String("http")) {
+            bytes += EncodeText(line, true);
+            bytes += "\r\n";
+        }
+    }
+    filestore::ReplaceFile(folder + QStringLiteral("Sites.txt"), bytes);
+}
+
+void WriteCategories(const QString& folder, const QStringList& lines) {
+    const qsizetype firstBlank = FindEmptyLine(lines, 0);
+    qsizetype first = 0;
+    qsizetype end = 0;
+    if (firstBlank < 0 || !ResponseBody(lines, FindEmptyLine(lines, firstBlank + 1), first, end)) {
+        return;
+    }
+    filestore::ReplaceFile(folder + QStringLiteral("Category.txt"), LogBytes(lines, first, end));
 }

@@ -30,14 +30,32 @@ QString TwoDigits(int n);
 
 bool IsValidEMail(const QString& address);
 
+// The text before the first "@" and the text after it; no "@" gives the whole address as user.
 void SplitEMail(const QString& address, QString& user, QString& host);
+// The text before the first blank; the whole line when it has none.
 QString FirstWord(const QString& line);
 
-// Stores a received entry; looks the player's disc up in the index first.
-void StoreEntry(TCdPlayer& player, const QString& folder, const QString& category, const QString& discId,
-                const QStringList& lines);
+// The routines below take the exchange log of the CDDB dialog: one item per line, each byte
+// received as one character (Latin-1), so that a line written back as Latin-1 is the bytes the
+// server sent. A line holding a character beyond Latin-1 is written as UTF-8. None of them
+// reports a file error: a step that fails has no effect, and no file is left half written.
+
+// Stores a received entry (the log from its first line beginning with "#" to before its last
+// two lines) as folder + category + "/" + discId, after looking the player's disc up in the
+// index; appends an index line when the disc was not listed. Does nothing for a log without
+// such lines, or a category or identifier that is not a plain name.
+void StoreEntry(TCdPlayer& player, const QString& folder, const QString& category,
+                const QString& discId, const QStringList& lines);
+// Replaces folder + "Sites.txt" with the HTTP sites of a sites response (the lines after the
+// status line that follows the first empty line, up to "."). Nothing without the "." line.
 void WriteSites(const QString& folder, const QStringList& lines);
+// Replaces folder + "Category.txt" with the categories of an lscat response (the lines after
+// the status line that follows the second empty line, up to "."). Nothing without them.
 void WriteCategories(const QString& folder, const QStringList& lines);
+
+// The category of the first line of the index at indexPath whose first 8 characters are
+// discId exactly; false when there is none or the index cannot be read.
+bool LookUpIndex(const QString& indexPath, const QString& discId, QString& category);
 
 // The database folder: $ONDRIX_HOME, else $XDG_DATA_HOME/ondrix/ (~/.local/share/ondrix/),
 // created on first use, always ending in "/".

@@ -4,15 +4,28 @@
 #include "dialogs/Pref_u.h"
 #include "main/Main_u.h"
 
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
+
 void TMain::PlayList1Click() {}
 
 void TMain::Contents1Click() {}
 
 void TMain::SpecialInformation1Click() {}
 
-void TMain::RetrievefromCDDB1Click() {}
+void TMain::RetrievefromCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = false;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
-void TMain::SubmittoCDDB1Click() {}
+void TMain::SubmittoCDDB1Click() {
+    RefreshRequested = false;
+    SubmitRequested = true;
+    TConnect dialog(this);
+    dialog.exec();
+}
 
 void TMain::Preferen1Click() {
     TPref pref(this);

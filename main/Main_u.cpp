@@ -477,6 +477,8 @@ void TMain::FindCdDrives() {
 
 void TMain::StartDrive() {
     Timer->stop();
+    // A drive opened afresh is not played by the window, whatever the last drive did.
+    IsPlaying = false;
     DiscState = -1;
     List->setEnabled(false);
     TrackTimeElapsed->setEnabled(false);
@@ -550,10 +552,9 @@ void TMain::FormClose() {
     if (StopOnExit) {
         Player->Stop();
     } else if (Player->GetMode() == ModePlay) {
-        // The disc plays on to the end of its last track after the program has gone.
-        const int last = Player->TrackCount;
-        const TrackTime& length = Player->TrackLengths[std::min(last, MaxTracks)];
-        Player->PlayTo(mci::MakeTmsf(last, length.Minute, length.Second, 0));
+        // The disc plays on to the end of its last track after the program has gone; the
+        // end includes the length's frames, or the last second of the disc would be cut.
+        Player->PlayTo(EndOfTrack(Player->TrackCount));
     }
     if (SaveOnExit) {
         SaveSettings();

@@ -82,53 +82,28 @@ bool StoreState(QChar letter, const VirtualState& state, QString* why) {
     return true;
 }
 
+QString CheckTocDelay(int ms) {
+    if (ms < 0 || ms > MaxTocDelayMs) {
+        return QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs);
+    }
+    return {};
+}
+
 QString NoDrive(QChar letter) {
     return QStringLiteral("no virtual drive %1:").arg(letter);
 }
 
-// One locked read-change-write of an existing drive. The change sees the state as of now; it
-// returns Error::None to have its change stored, anything else to leave the file as it was.
-Error Update(QChar letter, const std::function<Error(VirtualState&)>& change, QString* why) {
-    if (!VirtualDrive::isValidLetter(letter)) {
-        *why = QStringLiteral("%1 is not a drive letter (A to Z)").arg(letter);
-        return Error::DriveGone;
-    }
-    const QString folder = VirtualDrive::folder();
-    if (!QFileInfo::exists(folder)) {
-        *why = NoDrive(letter);
-        return Error::DriveGone;
-    }
-    FolderLock lock(folder, true);
-    if (!lock.held()) {
-        *why = QStringLiteral("cannot lock %1").arg(folder);
-        return Error::Hardware;
-    }
-    VirtualState state;
-    switch (LoadState(letter, state, why)) {
-        case Load::Missing:
-            *why = NoDrive(letter);
-            return Error::DriveGone;
-        case Load::Bad:
-            return Error::Hardware;
-        case Load::Ok:
-            break;
-    }
-    state = state.settled(NowMs());
-    if (const Error e = change(state); e != Error::None) {
-        return e;
-    }
-    return StoreState(letter, state, why) ? Error::None : Error::Hardware;
-}
-
-// The state of a drive under a shared lock.
-Error Peek(QChar letter, VirtualState& state, QString* why) {
+// Takes the folder lock and loads a drive's state as of now; the lock is then held until it
+// goes out of the caller's scope.
+Error LockAndLoad(QChar letter, bool exclusive, std::optional<FolderLock>& lock,
+                  VirtualState& state, QString* why) {
     const QString folder = VirtualDrive::folder();
     if (!VirtualDrive::isValidLetter(letter) || !QFileInfo::exists(folder)) {
         *why = NoDrive(letter);
         return Error::DriveGone;
     }
-    FolderLock lock(folder, false);
-    if (!lock.held()) {
+    lock.emplace(folder, exclusive);
+    if (!lock->held()) {
         *why = QStringLiteral("cannot lock %1").arg(folder);
         return Error::Hardware;
     }
@@ -143,6 +118,26 @@ Error Peek(QChar letter, VirtualState& state, QString* why) {
     }
     state = state.settled(NowMs());
     return Error::None;
+}
+
+// One locked read-change-write of an existing drive. The change returns Error::None to have
+// its change stored, anything else to leave the file as it was.
+Error Update(QChar letter, const std::function<Error(VirtualState&)>& change, QString* why) {
+    std::optional<FolderLock> lock;
+    VirtualState state;
+    if (const Error e = LockAndLoad(letter, true, lock, state, why); e != Error::None) {
+        return e;
+    }
+    if (const Error e = change(state); e != Error::None) {
+        return e;
+    }
+    return StoreState(letter, state, why) ? Error::None : Error::Hardware;
+}
+
+// The state of a drive as of now, read under a shared lock.
+Error Peek(QChar letter, VirtualState& state, QString* why) {
+    std::optional<FolderLock> lock;
+    return LockAndLoad(letter, false, lock, state, why);
 }
 
 bool Report(Error e, const QString& why, QString* error) {
@@ -344,8 +339,8 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
             return fail(why);
         }
     }
-    if (tocDelayMs < 0 || tocDelayMs > MaxTocDelayMs) {
-        return fail(QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs));
+    if (const QString why = CheckTocDelay(tocDelayMs); !why.isEmpty()) {
+        return fail(why);
     }
     const QString dir = folder();
     if (!QDir().mkpath(dir)) {
@@ -368,7 +363,15 @@ bool VirtualDrive::create(QChar letter, const std::optional<Disc>& disc, int toc
 }
 
 bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
+    return insert(letter, disc, std::nullopt, error);
+}
+
+bool VirtualDrive::insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                          QString* error) {
     QString why = CheckDisc(disc);
+    if (why.isEmpty() && tocDelayMs) {
+        why = CheckTocDelay(*tocDelayMs);
+    }
     if (!why.isEmpty()) {
         return Report(Error::OutOfRange, why, error);
     }
@@ -376,6 +379,7 @@ bool VirtualDrive::insert(QChar letter, const Disc& disc, QString* error) {
         letter.toUpper(),
         [&](VirtualState& s) {
             LoadDisc(s, disc);
+            s.tocDelayMs = tocDelayMs.value_or(s.tocDelayMs);
             return Error::None;
         },
         &why);
@@ -415,9 +419,8 @@ bool VirtualDrive::remove(QChar letter, QString* error) {
 }
 
 bool VirtualDrive::setTocDelay(QChar letter, int ms, QString* error) {
-    QString why;
-    if (ms < 0 || ms > MaxTocDelayMs) {
-        why = QStringLiteral("the delay must lie between 0 and %1 ms").arg(MaxTocDelayMs);
+    QString why = CheckTocDelay(ms);
+    if (!why.isEmpty()) {
         return Report(Error::OutOfRange, why, error);
     }
     const Error e = Update(

@@ -61,6 +61,9 @@ public:
                        QString* error = nullptr);
     // Puts a disc in (replacing any) and closes the tray: stopped at the start of track 1.
     static bool insert(QChar letter, const Disc& disc, QString* error = nullptr);
+    // The same, with a delay that replaces the drive's table-of-contents delay when given.
+    static bool insert(QChar letter, const Disc& disc, std::optional<int> tocDelayMs,
+                       QString* error);
     // The drive's own eject button: play stops and the tray opens; the disc stays in it.
     static bool eject(QChar letter, QString* error = nullptr);
     // Closes the tray; a disc in it is then present, stopped at the start of track 1.

@@ -1,10 +1,15 @@
 // The virtual drive: play, pause, seek and tray as a table of cases on a manual clock, the
 // management calls, and the state file shared by every handle.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include "platform/cdrom/Clock.h"
+#include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestEnv.h"
 
@@ -60,6 +65,17 @@ private slots:
     void semantics_data();
     void semantics();
     void handlesShareOneState();
+    void concurrentChangesStayWhole();
+    void createRefusesBadDrives_data();
+    void createRefusesBadDrives();
+    void insertReplacesTheDisc();
+    void ejectKeepsTheDiscInTheTray();
+    void removedDriveIsGone();
+    void tocReadsTakeTheDelay();
+    void stateFileRoundTrip();
+    void corruptStateFile();
+    void folderFromTheEnvironment();
+    void demoDisc();
 };
 
 void TestVirtualDrive::semantics_data() {
@@ -109,6 +125,8 @@ void TestVirtualDrive::semantics_data() {
         << "play 150 14665; ms 1000; open; close" << none << false << true << stopped << 150;
     QTest::newRow("close a closed tray changes nothing")
         << "seek 700; close" << none << false << true << stopped << 700;
+    QTest::newRow("pause after the range ended stays stopped")
+        << "play 150 225; ms 2000; pause" << none << false << true << stopped << 225;
     QTest::newRow("stop with the tray open is harmless")
         << "open; stop" << none << true << false << stopped << 0;
 
@@ -170,6 +188,239 @@ void TestVirtualDrive::handlesShareOneState() {
     QCOMPARE(second.status(s), Error::None);
     QCOMPARE(s.state, AudioState::Playing);
     QCOMPARE(s.position, 14665 + 300);
+}
+
+void TestVirtualDrive::concurrentChangesStayWhole() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), DemoDisc()));
+    // Handles on threads of their own change and read the drive at once; every call must see
+    // a whole state file, never one half written.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; ++n) {
+        threads.emplace_back([n, &failures] {
+            VirtualDrive drive(QLatin1Char('E'));
+            for (int i = 0; i < 100; ++i) {
+                Status s;
+                if (drive.seek(150 + n * 1000 + i) != Error::None ||
+                    drive.status(s) != Error::None || !s.mediaPresent) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(VirtualDrive::read(QLatin1Char('E')));
+}
+
+void TestVirtualDrive::createRefusesBadDrives_data() {
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("starts");  // empty: no disc
+    QTest::addColumn<int>("leadout");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not a letter") << QChar('1') << "" << 0 << 0 << "not a drive letter";
+    QTest::newRow("exists") << QChar('E') << "" << 0 << 0 << "virtual drive E: exists already";
+    QTest::newRow("no tracks") << QChar('F') << "-" << 500 << 0 << "at least one track";
+    QTest::newRow("starts falling") << QChar('F') << "150,100" << 500 << 0
+                                    << "track 2 (frame 100) does not start after track 1";
+    QTest::newRow("lead-out in the last track")
+        << QChar('F') << "150" << 151 << 0 << "leaves no room for the last track";
+    QTest::newRow("lead-out past 99:59:74")
+        << QChar('F') << "150" << 450'000 << 0 << "beyond 99:59:74";
+    QTest::newRow("negative start") << QChar('F') << "-5" << 500 << 0 << "before frame 0";
+    QTest::newRow("negative delay") << QChar('F') << "" << 0 << -1 << "the delay must lie";
+}
+
+void TestVirtualDrive::createRefusesBadDrives() {
+    QFETCH(QChar, letter);
+    QFETCH(QString, starts);
+    QFETCH(int, leadout);
+    QFETCH(int, delay);
+    QFETCH(QString, message);
+
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), std::nullopt));
+    std::optional<Disc> disc;
+    if (!starts.isEmpty()) {
+        disc.emplace();
+        for (const QString& s : starts.split(QLatin1Char(','))) {
+            if (s != QLatin1String("-")) {
+                disc->toc.tracks.push_back({s.toInt(), true});
+            }
+        }
+        disc->toc.leadout = leadout;
+    }
+    QString error;
+    QVERIFY(!VirtualDrive::create(letter, disc, delay, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(VirtualDrive::letters(), std::vector<QChar>{QLatin1Char('E')});
+    QVERIFY(!VirtualDrive::read(QLatin1Char('E'))->disc);
+}
+
+void TestVirtualDrive::insertReplacesTheDisc() {
+    TestEnv env;
+    ManualClock clock;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
+    VirtualDrive drive(QLatin1Char('E'));
+    QCOMPARE(drive.play(14665, 31585), Error::None);
+    clock.advanceMs(1000);
+    QVERIFY(VirtualDrive::insert(QLatin1Char('E'), DemoDisc()));
+    Status s;
+    QCOMPARE(drive.status(s), Error::None);
+    QCOMPARE(s.state, AudioState::Stopped);
+    QCOMPARE(s.position, 150);
+    Toc toc;
+    QCOMPARE(drive.readToc(toc), Error::None);
+    QCOMPARE(toc.trackCount(), 12);
+
+    // Into an open tray: the tray closes on the new disc.
+    QVERIFY(VirtualDrive::eject(QLatin1Char('E')));
+    QVERIFY(VirtualDrive::insert(QLatin1Char('E'), ThreeTrackDisc()));
+    QCOMPARE(drive.status(s), Error::None);
+    QVERIFY(s.mediaPresent);
+
+    QString error;
+    Disc bad = ThreeTrackDisc();
+    bad.toc.leadout = 100;
+    QVERIFY(!VirtualDrive::insert(QLatin1Char('E'), bad, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!VirtualDrive::insert(QLatin1Char('F'), bad, &error));
+    QCOMPARE(drive.readToc(toc), Error::None);
+    QCOMPARE(toc.leadout, 51116);
+}
+
+void TestVirtualDrive::ejectKeepsTheDiscInTheTray() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
+    QVERIFY(VirtualDrive::eject(QLatin1Char('E')));
+    QVERIFY(VirtualDrive::eject(QLatin1Char('E')));  // pressed twice: still open
+    VirtualDrive drive(QLatin1Char('E'));
+    Toc toc;
+    QCOMPARE(drive.readToc(toc), Error::NoMedia);
+    const std::optional<VirtualState> open = VirtualDrive::read(QLatin1Char('E'));
+    QVERIFY(open && open->trayOpen && open->disc);
+    QVERIFY(VirtualDrive::close(QLatin1Char('E')));
+    QCOMPARE(drive.readToc(toc), Error::None);
+    QCOMPARE(toc.trackCount(), 3);
+
+    // An empty drive closes on nothing.
+    QVERIFY(VirtualDrive::create(QLatin1Char('F'), std::nullopt));
+    QVERIFY(VirtualDrive::close(QLatin1Char('F')));
+    Status s;
+    QCOMPARE(VirtualDrive(QLatin1Char('F')).status(s), Error::None);
+    QVERIFY(!s.trayOpen);
+    QVERIFY(!s.mediaPresent);
+}
+
+void TestVirtualDrive::removedDriveIsGone() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
+    VirtualDrive drive(QLatin1Char('E'));
+    QVERIFY(VirtualDrive::remove(QLatin1Char('E')));
+    Status s;
+    QCOMPARE(drive.status(s), Error::DriveGone);
+    QCOMPARE(drive.play(150, 300), Error::DriveGone);
+    QCOMPARE(drive.stop(), Error::DriveGone);
+    QString error;
+    QVERIFY(!VirtualDrive::remove(QLatin1Char('E'), &error));
+    QCOMPARE(error, QStringLiteral("no virtual drive E:"));
+    QVERIFY(!VirtualDrive::eject(QLatin1Char('E'), &error));
+    QVERIFY(VirtualDrive::letters().empty());
+}
+
+void TestVirtualDrive::tocReadsTakeTheDelay() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc(), 40));
+    VirtualDrive drive(QLatin1Char('E'));
+    Toc toc;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(drive.readToc(toc), Error::None);
+    QVERIFY(timer.elapsed() >= 40);
+    QVERIFY(VirtualDrive::setTocDelay(QLatin1Char('E'), 0));
+    QCOMPARE(VirtualDrive::read(QLatin1Char('E'))->tocDelayMs, 0);
+    QVERIFY(!VirtualDrive::setTocDelay(QLatin1Char('E'), -3));
+}
+
+void TestVirtualDrive::stateFileRoundTrip() {
+    VirtualState s;
+    s.trayOpen = true;
+    s.mode = AudioState::Paused;
+    s.position = 2000;
+    s.rangeEnd = 14665;
+    s.playStartMs = 1'800'000'000'123;
+    s.tocDelayMs = 250;
+    Disc d = ThreeTrackDisc();
+    d.cuePath = "/home/me/My Discs/album one.cue";
+    d.extents = {{1, 150, 14515, AudioFormat::Wave, "/home/me/My Discs/one two.wav", 44},
+                 {2, 14665, 150, AudioFormat::Silence, {}, 0},
+                 {2, 14815, 36301, AudioFormat::Motorola, "/x/b.bin", 123456789012}};
+    s.disc = d;
+
+    const QString text = FormatVirtualState(s);
+    QString error;
+    const std::optional<VirtualState> back = ParseVirtualState(text, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(FormatVirtualState(*back), text);
+    QVERIFY(back->trayOpen);
+    QCOMPARE(back->mode, AudioState::Paused);
+    QCOMPARE(back->playStartMs, s.playStartMs);
+    QCOMPARE(back->disc->cuePath, d.cuePath);
+    QVERIFY(back->disc->extents == d.extents);
+    QVERIFY(!back->disc->toc.tracks[2].audio);
+}
+
+void TestVirtualDrive::corruptStateFile() {
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
+    QFile file(VirtualDrive::stateFile(QLatin1Char('E')));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ondrix-virtual-drive 1\ntray ajar\n");
+    file.close();
+
+    VirtualDrive drive(QLatin1Char('E'));
+    Status s;
+    QCOMPARE(drive.status(s), Error::Hardware);
+    QCOMPARE(drive.play(150, 300), Error::Hardware);
+    QString error;
+    QVERIFY(!VirtualDrive::read(QLatin1Char('E'), &error));
+    QVERIFY2(error.endsWith(QStringLiteral("E.drive: line 2: bad tray \"ajar\"")),
+             qPrintable(error));
+
+    QVERIFY(!ParseVirtualState(QStringLiteral("something else\n"), &error));
+    QCOMPARE(error, QStringLiteral("line 1: not a virtual drive's state"));
+    QVERIFY(!ParseVirtualState(QStringLiteral("ondrix-virtual-drive 1\ncolour red\n"), &error));
+    QCOMPARE(error, QStringLiteral("line 2: unknown key \"colour\""));
+}
+
+void TestVirtualDrive::folderFromTheEnvironment() {
+    TestEnv env;
+    QCOMPARE(VirtualDrive::folder(), env.drivesFolder());
+    qunsetenv("ONDRIX_VDRIVES");
+    QCOMPARE(VirtualDrive::folder(), env.root() + QStringLiteral("/state/ondrix/drives"));
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(VirtualDrive::folder(),
+             QDir::homePath() + QStringLiteral("/.local/state/ondrix/drives"));
+}
+
+void TestVirtualDrive::demoDisc() {
+    const Disc demo = DemoDisc();
+    QCOMPARE(CheckDisc(demo), QString());
+    QCOMPARE(demo.toc.trackCount(), 12);
+    QCOMPARE(demo.toc.tracks.front().start, 150);
+    std::set<int> lengths;
+    for (int t = 1; t <= 12; ++t) {
+        QVERIFY(demo.toc.tracks[t - 1].audio);
+        const int seconds = (demo.toc.trackLength(t) + 1) / FramesPerSecond;
+        QVERIFY2(seconds >= 20 && seconds <= 90, qPrintable(QString::number(t)));
+        lengths.insert(seconds);
+    }
+    QCOMPARE(lengths.size(), size_t(12));  // every track its own length
 }
 
 QTEST_GUILESS_MAIN(TestVirtualDrive)

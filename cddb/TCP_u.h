@@ -1,0 +1,138 @@
+#pragma once
+// TConnect: the small modal dialog through which every exchange with a CDDB server runs:
+// retrieve the entry of the disc in the drive (query, then read, with a choice among inexact
+// matches), refresh the lists of sites and categories (sites, then lscat), or submit the
+// disc's entry. Every request is one HTTP/1.0 request on a connection of its own, always to
+// port 80. The caller sets RefreshRequested and SubmitRequested, creates the dialog, runs it
+// with exec() and destroys it.
+//
+// Everything runs on the UI thread and is driven by the TCP control's events; nothing waits.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TCdPlayer;
+class TMain;
+class TTCP;
+
+// The exchange state, kept at unit level: there is one dialog at a time.
+//   -5 submission sent, waiting for its answer
+//   -4 lscat sent, waiting for the category list
+//   -3 sites sent, waiting for the site list
+//   -2 waiting for the rest of a list of inexact matches; or connecting to send lscat
+//   -1 the start: the query goes out on connecting, then its answer is awaited
+//    0 connecting to send the read, or the read sent and its answer awaited
+//    1 and above: incoming data is no longer acted on
+extern int ExchangeState;
+// Every request sent (without its terminator) and every response line received, in order.
+extern QStringList ExchangeLog;
+// Text received after the last line end, not yet a whole line.
+extern QString PendingLine;
+extern QString HelloSuffix;
+// The read uses the match picked in the choice list (else the exact match of the query).
+extern bool MatchChosen;
+// The match line the read is made from: category, disc identifier, title.
+extern QString MatchLine;
+
+// The server host of the refresh job: $ONDRIX_CDDB_HOST when set, else the built-in default.
+QString DefaultCddbHost();
+
+// "&hello=" user "+" host "+Ondrix+" version "&proto=4 HTTP/1.0", where user and host are the
+// parts of the address around its first "@", percent-encoded except letters, digits and ".-_"
+// so that an address cannot add parameters or lines to a request.
+QString MakeHelloSuffix(const QString& email);
+
+// The status code of a CDDB status line: the digits at the start of its first three
+// characters after any blanks; 0 when there is none.
+int StatusCodeOf(const QString& line);
+
+// A category names a folder of the database, so it must be a plain name.
+bool IsPlainCategory(const QString& category);
+
+// The exchange state of a new dialog: an empty log, nothing pending, ExchangeState -1.
+void StartExchange();
+// Forgets the lines of the last connection's response; called when a request goes out.
+void StartResponse();
+// Splits received text into lines and appends them to ExchangeLog. A CR, a LF, or a CR LF
+// pair (also split across two arrivals) ends a line; the rest waits in PendingLine. Returns
+// the CDDB status code when this text completed the response's status line (the first line
+// after the blank line that ends the HTTP header), else 0.
+int AppendResponseLines(const QString& text);
+// True once the current response's status line has been received.
+bool ResponseStatusReceived();
+
+class TConnect : public QDialog {
+    Q_OBJECT
+
+public:
+    // Works on owner->Player and selects in owner->List.
+    explicit TConnect(TMain* owner);
+    // The same for a player without a main window; trackList may be null.
+    TConnect(TCdPlayer* player, QComboBox* trackList, QWidget* parent = nullptr);
+    ~TConnect() override;
+
+    // Components (each is also its object name).
+    QLabel* Status = nullptr;
+    QPushButton* Cancel = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ChoiceList = nullptr;
+    TTCP* TCP = nullptr;
+
+    // Client heights with the choice list hidden and shown.
+    static constexpr int ClientWidth = 417;
+    static constexpr int ClientHeight = 49;
+    static constexpr int ChoiceClientHeight = 176;
+
+    // Handlers.
+    void FormShow();
+    void TCPConnect(QObject* Sender);
+    void TCPDataArrival(QObject* Sender, int bytesTotal);
+    void TCPError(QObject* Sender, int16_t Number, QString& Description, int32_t Scode,
+                  const QString& Source, const QString& HelpFile, int32_t HelpContext,
+                  bool& CancelDisplay);
+    void CancelClick();
+    void ChoiceListDblClick();
+
+    // Routines of the dialog.
+    void ShowFailure(const QString& text);
+    void ShowMatches();
+    void ReadStep();
+    void FinishWithSuccess();
+
+    // The requests, each on the current connection.
+    void SendRequest(const QString& text);
+    void SendQuery();
+    void SendRead(const QString& category, const QString& discId);
+    void SendSites();
+    void SendCategories();
+    void SendSubmission();
+    // A fresh connection to the same host and port for the exchange's next request.
+    void Reconnect();
+
+    // True once the exchange has ended, or is ending behind a message; the control's events
+    // are then no longer handled.
+    bool Ended() const { return ended; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    TTCP* MakeControl();
+    void SaveExchangeLog(const QString& path);
+    void EndExchange(bool success);
+    void StoreReceivedEntry();
+
+    TCdPlayer* player = nullptr;
+    QComboBox* trackList = nullptr;
+    bool shown = false;
+    bool ended = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The xmcd disc entry: the lines the writer composes, how a note is escaped and cut into lines,
+// and what the reader takes from a file. Files are bytes: a value is joined from its lines as
+// bytes and decoded afterwards, so a character cut between two lines reads whole.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// A note piece holds at most this many characters.
+inline constexpr int NoteLineLength = 70;
+
+// What a reader takes from an entry file.
+struct EntryText {
+    // The revision and DTITLE lines were found; otherwise every other field is empty.
+    bool complete = false;
+    int32_t Revision = 0;
+    QString DiscTitle;
+    QStringList TrackTitles;  // "01) title", one item per track title key, in key order
+    QStringList Extras;       // the disc note, the track notes, one further empty item
+    // Every value was valid UTF-8 (so decoded as UTF-8); else all were read as Latin-1.
+    bool isUtf8 = true;
+};
+
+// Reads the bytes of an entry file. Lines may end in CR LF or LF alone; DYEAR and DGENRE lines
+// are passed over wherever they stand. Throws EntryFormatError when the revision line does not
+// hold a whole number.
+EntryText ParseEntry(QByteArrayView bytes);
+
+// What the writer puts into an entry file.
+struct EntryDraft {
+    QString DiscId;
+    QList<int32_t> Offsets;  // absolute frame offset of each track, track 1 first
+    int32_t DiscLength = 0;
+    int32_t Revision = 0;
+    QString Artist;
+    QString Title;
+    QStringList Titles;  // title of track k + 1 at k; a missing one is written empty
+    QStringList Extras;  // the disc note, then the track notes; a missing one is written empty
+    // Write Latin-1 when every character fits, else UTF-8.
+    bool Latin1 = false;
+};
+
+// The whole file, every line ended by CR LF.
+QByteArray ComposeEntry(const EntryDraft& draft);
+
+// Splits a DTITLE value at its separator " / " (at its first "/" when it has no " / "), without
+// the character on either side of the "/". No "/", or one only at the end, gives the whole
+// value as artist and an empty title.
+void SplitDiscTitle(const QString& discTitle, QString& artist, QString& title);
+
+// A line feed becomes backslash n, a backslash becomes two backslashes.
+QString EscapeText(const QString& note);
+// Backslash n becomes a line feed, backslash t a tab, two backslashes one; any other backslash
+// stays as it is.
+QString UnescapeText(const QString& note);
+
+// Whether a category or disc identifier can stand as one name inside the database folder: not
+// empty, not "." or "..", and no "/", "\" or control character in it.
+bool IsPlainName(const QString& name);
+
+// folder (ending in "/"), category, "/", discId.
+QString EntryPath(const QString& folder, const QString& category, const QString& discId);

@@ -1,0 +1,26 @@
+#pragma once
+// The entry writer of the contents editor: composes the disc entry file of the player's disc
+// from the editor's artist, title and track titles and the record's notes, and puts it in
+// place of the old one. EscapeText and UnescapeText, the note escaping of the format, come
+// with it.
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "database/EntryFormat.h"
+
+class TCdPlayer;
+
+// The entry could not be written; what() is the reason, in UTF-8, for the user to read. The
+// old entry, if any, is still whole.
+struct EntryWriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Writes DatabaseFolder + Category + "/" + DiscId, creating the category folder when it is
+// missing. titles holds the title of track k + 1 at k. The notes come from the player's Extras
+// (a missing one is written empty), the revision unchanged from its Revision; an entry read as
+// Latin-1 is written as Latin-1 while its text fits. Throws EntryWriteError.
+void WriteEntry(const TCdPlayer& player, const QString& artist, const QString& title,
+                const QStringList& titles);

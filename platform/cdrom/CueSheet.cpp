@@ -1,0 +1,473 @@
+#include "platform/cdrom/CueSheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QtEndian>
+#include <vector>
+
+namespace cdrom {
+namespace {
+
+struct CueFile {
+    QString path;  // absolute
+    AudioFormat format = AudioFormat::Binary;
+    int64_t dataOffset = 0;  // bytes before the first frame
+    int64_t frames = 0;
+    int64_t base = 0;  // frames of every earlier file
+};
+
+// Index positions are counted in "data frames": frames of all files laid end to end.
+struct CueTrack {
+    int number = 0;
+    bool audio = true;
+    int line = 0;
+    int32_t pregap = -1;  // -1: none given
+    int32_t postgap = -1;
+    int64_t index0 = -1;  // -1: none given
+    int64_t index1 = -1;
+
+    int64_t firstIndex() const { return index0 >= 0 ? index0 : index1; }
+};
+
+// Words of a line; a double-quoted word may hold blanks. False for an unclosed quote.
+bool SplitWords(const QString& line, QStringList& words) {
+    words.clear();
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        if (line.at(i) == QLatin1Char('"')) {
+            const qsizetype end = line.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0) {
+                return false;
+            }
+            words << line.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < line.size() && !line.at(end).isSpace()) {
+            ++end;
+        }
+        words << line.mid(i, end - i);
+        i = end;
+    }
+    return true;
+}
+
+// "mm:ss:ff" in frames, or -1.
+int32_t ParseTime(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,3}):(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) {
+        return -1;
+    }
+    const int minutes = m.captured(1).toInt();
+    const int seconds = m.captured(2).toInt();
+    const int frames = m.captured(3).toInt();
+    if (seconds >= 60 || frames >= FramesPerSecond) {
+        return -1;
+    }
+    return (minutes * 60 + seconds) * FramesPerSecond + frames;
+}
+
+QString DecodeSheet(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        text = QString::fromLatin1(bytes);
+    }
+    return text;
+}
+
+// The file a sheet names: relative to the sheet's folder; failing an exact match, the one
+// whose name differs only in letter case (sheets made on systems that ignore case).
+QString ResolveFile(const QDir& folder, const QString& name) {
+    const QString exact = QDir::cleanPath(folder.absoluteFilePath(name));
+    if (QFileInfo::exists(exact)) {
+        return exact;
+    }
+    const QFileInfo wanted(exact);
+    const QDir dir = wanted.absoluteDir();
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0) {
+            return dir.absoluteFilePath(entry);
+        }
+    }
+    return exact;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& path) : sheet_(QFileInfo(path)) {}
+
+    std::optional<Disc> run(QString* error);
+
+private:
+    bool fail(const QString& why) {
+        error_ =
+            lineNo_ > 0
+                ? QStringLiteral("%1, line %2: %3").arg(sheet_.fileName()).arg(lineNo_).arg(why)
+                : QStringLiteral("%1: %2").arg(sheet_.fileName(), why);
+        return false;
+    }
+    bool parseLine(const QStringList& words);
+    bool onFile(const QStringList& words);
+    bool onTrack(const QStringList& words);
+    bool onIndex(const QStringList& words);
+    bool onGap(const QStringList& words, bool pregap);
+    bool finish(Disc& disc);
+    void addData(Disc& disc, int track, int32_t at, int64_t from, int64_t to) const;
+
+    QFileInfo sheet_;
+    QString error_;
+    int lineNo_ = 0;
+    std::vector<CueFile> files_;
+    std::vector<CueTrack> tracks_;
+    int64_t lastIndex_ = 0;  // no index may lie before the one before it
+};
+
+std::optional<Disc> Parser::run(QString* error) {
+    QFile file(sheet_.absoluteFilePath());
+    bool ok = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("cannot read the CUE sheet %1: %2")
+                     .arg(sheet_.absoluteFilePath(), file.errorString());
+        ok = false;
+    }
+    const QStringList lines =
+        ok ? DecodeSheet(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))
+           : QStringList();
+    QStringList words;
+    for (const QString& line : lines) {
+        ++lineNo_;
+        if (!ok) {
+            break;
+        }
+        if (!SplitWords(line, words)) {
+            ok = fail(QStringLiteral("a quote is not closed"));
+        } else if (!words.isEmpty()) {
+            ok = parseLine(words);
+        }
+    }
+    Disc disc;
+    lineNo_ = 0;
+    if (ok && finish(disc)) {
+        return disc;
+    }
+    if (error) {
+        *error = error_;
+    }
+    return std::nullopt;
+}
+
+bool Parser::parseLine(const QStringList& words) {
+    const QString keyword = words.front().toUpper();
+    if (keyword == QLatin1String("FILE")) {
+        return onFile(words);
+    }
+    if (keyword == QLatin1String("TRACK")) {
+        return onTrack(words);
+    }
+    if (keyword == QLatin1String("INDEX")) {
+        return onIndex(words);
+    }
+    if (keyword == QLatin1String("PREGAP") || keyword == QLatin1String("POSTGAP")) {
+        return onGap(words, keyword == QLatin1String("PREGAP"));
+    }
+    // Words about the disc's text and flags, which a table of contents does not hold.
+    static const QStringList ignored = {
+        QStringLiteral("TITLE"), QStringLiteral("PERFORMER"),  QStringLiteral("SONGWRITER"),
+        QStringLiteral("FLAGS"), QStringLiteral("CATALOG"),    QStringLiteral("ISRC"),
+        QStringLiteral("REM"),   QStringLiteral("CDTEXTFILE"),
+    };
+    if (ignored.contains(keyword)) {
+        return true;
+    }
+    return fail(QStringLiteral("unknown command %1").arg(words.front()));
+}
+
+bool Parser::onFile(const QStringList& words) {
+    if (words.size() != 3) {
+        return fail(QStringLiteral("FILE needs a name and a type"));
+    }
+    CueFile f;
+    const QString type = words[2].toUpper();
+    if (type == QLatin1String("BINARY")) {
+        f.format = AudioFormat::Binary;
+    } else if (type == QLatin1String("MOTOROLA")) {
+        f.format = AudioFormat::Motorola;
+    } else if (type == QLatin1String("WAVE")) {
+        f.format = AudioFormat::Wave;
+    } else {
+        return fail(QStringLiteral("file type %1 is not supported (BINARY, MOTOROLA or WAVE)")
+                        .arg(words[2]));
+    }
+    f.path = ResolveFile(sheet_.absoluteDir(), words[1]);
+    QFile data(f.path);
+    if (!data.open(QIODevice::ReadOnly)) {
+        return fail(
+            QStringLiteral("cannot open FILE \"%1\": %2").arg(words[1], data.errorString()));
+    }
+    int64_t bytes = data.size();
+    if (f.format == AudioFormat::Wave) {
+        QString why;
+        const std::optional<WaveData> wave = FindWaveData(data, &why);
+        if (!wave) {
+            return fail(QStringLiteral("FILE \"%1\": %2").arg(words[1], why));
+        }
+        f.dataOffset = wave->offset;
+        bytes = wave->size;
+    }
+    f.frames = (bytes + BytesPerFrame - 1) / BytesPerFrame;
+    f.base = files_.empty() ? 0 : files_.back().base + files_.back().frames;
+    files_.push_back(f);
+    return true;
+}
+
+bool Parser::onTrack(const QStringList& words) {
+    if (files_.empty()) {
+        return fail(QStringLiteral("TRACK before any FILE"));
+    }
+    if (words.size() != 3) {
+        return fail(QStringLiteral("TRACK needs a number and a type"));
+    }
+    if (!tracks_.empty() && tracks_.back().index1 < 0) {
+        return fail(QStringLiteral("track %1 has no INDEX 01").arg(tracks_.back().number));
+    }
+    bool ok = false;
+    const int number = words[1].toInt(&ok);
+    const int expected = static_cast<int>(tracks_.size()) + 1;
+    if (!ok || number != expected) {
+        return fail(QStringLiteral("TRACK %1 where track %2 was due").arg(words[1]).arg(expected));
+    }
+    if (number > MaxTrackCount) {
+        return fail(QStringLiteral("a disc holds at most %1 tracks").arg(MaxTrackCount));
+    }
+    CueTrack t;
+    t.number = number;
+    t.line = lineNo_;
+    const QString type = words[2].toUpper();
+    if (type == QLatin1String("AUDIO")) {
+        t.audio = true;
+    } else if (type == QLatin1String("MODE1/2352") || type == QLatin1String("MODE2/2352")) {
+        t.audio = false;
+    } else {
+        return fail(QStringLiteral("track type %1 is not supported (AUDIO, MODE1/2352 or "
+                                   "MODE2/2352)")
+                        .arg(words[2]));
+    }
+    tracks_.push_back(t);
+    return true;
+}
+
+bool Parser::onIndex(const QStringList& words) {
+    if (tracks_.empty()) {
+        return fail(QStringLiteral("INDEX before any TRACK"));
+    }
+    if (words.size() != 3) {
+        return fail(QStringLiteral("INDEX needs a number and a time"));
+    }
+    bool ok = false;
+    const int number = words[1].toInt(&ok);
+    if (!ok || number < 0 || number > 99) {
+        return fail(QStringLiteral("bad index number %1").arg(words[1]));
+    }
+    const int32_t offset = ParseTime(words[2]);
+    if (offset < 0) {
+        return fail(
+            QStringLiteral("bad time %1 (mm:ss:ff, ss below 60, ff below 75)").arg(words[2]));
+    }
+    const CueFile& file = files_.back();
+    if (offset >= file.frames) {
+        return fail(QStringLiteral("INDEX %1 lies beyond the end of its FILE (%2 frames)")
+                        .arg(words[2])
+                        .arg(file.frames));
+    }
+    const int64_t at = file.base + offset;
+    if (at < lastIndex_) {
+        return fail(QStringLiteral("INDEX %1 lies before the index above it").arg(words[2]));
+    }
+    CueTrack& t = tracks_.back();
+    if (number == 0) {
+        if (t.index0 >= 0 || t.index1 >= 0) {
+            return fail(QStringLiteral("INDEX 00 must come once, before INDEX 01"));
+        }
+        t.index0 = at;
+    } else if (number == 1) {
+        if (t.index1 >= 0) {
+            return fail(QStringLiteral("a second INDEX 01"));
+        }
+        t.index1 = at;
+    } else if (t.index1 < 0) {
+        return fail(QStringLiteral("INDEX %1 before INDEX 01").arg(words[1]));
+    }
+    lastIndex_ = at;
+    return true;
+}
+
+bool Parser::onGap(const QStringList& words, bool pregap) {
+    const QString name = pregap ? QStringLiteral("PREGAP") : QStringLiteral("POSTGAP");
+    if (tracks_.empty()) {
+        return fail(QStringLiteral("%1 before any TRACK").arg(name));
+    }
+    if (words.size() != 2) {
+        return fail(QStringLiteral("%1 needs a time").arg(name));
+    }
+    const int32_t frames = ParseTime(words[1]);
+    if (frames < 0) {
+        return fail(
+            QStringLiteral("bad time %1 (mm:ss:ff, ss below 60, ff below 75)").arg(words[1]));
+    }
+    int32_t& gap = pregap ? tracks_.back().pregap : tracks_.back().postgap;
+    if (gap >= 0) {
+        return fail(QStringLiteral("a second %1 for one track").arg(name));
+    }
+    gap = frames;
+    return true;
+}
+
+// The frames [from, to) of the files laid end to end, placed on the disc from frame at.
+void Parser::addData(Disc& disc, int track, int32_t at, int64_t from, int64_t to) const {
+    for (const CueFile& f : files_) {
+        const int64_t begin = std::max(from, f.base);
+        const int64_t end = std::min(to, f.base + f.frames);
+        if (begin >= end) {
+            continue;
+        }
+        AudioExtent e;
+        e.track = track;
+        e.start = static_cast<int32_t>(at + (begin - from));
+        e.frames = static_cast<int32_t>(end - begin);
+        e.format = f.format;
+        e.file = f.path.toStdString();
+        e.byteOffset = f.dataOffset + (begin - f.base) * BytesPerFrame;
+        disc.extents.push_back(e);
+    }
+}
+
+bool Parser::finish(Disc& disc) {
+    if (tracks_.empty()) {
+        return fail(QStringLiteral("the sheet has no TRACK"));
+    }
+    if (tracks_.back().index1 < 0) {
+        lineNo_ = tracks_.back().line;
+        return fail(QStringLiteral("track %1 has no INDEX 01").arg(tracks_.back().number));
+    }
+    const int64_t dataFrames = files_.back().base + files_.back().frames;
+    if (LeadInFrames + dataFrames > MaxFrame) {
+        return fail(QStringLiteral("the files hold more than a disc (99:59:74)"));
+    }
+    // Each track's region runs from its first index to the next track's first index; the
+    // first begins with the first file, the last ends with the last.
+    int64_t cursor = LeadInFrames;
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        const CueTrack& t = tracks_[i];
+        const int64_t from = i == 0 ? 0 : t.firstIndex();
+        const int64_t to = i + 1 < tracks_.size() ? tracks_[i + 1].firstIndex() : dataFrames;
+        if (t.pregap > 0) {
+            disc.extents.push_back(
+                {t.number, static_cast<int32_t>(cursor), t.pregap, AudioFormat::Silence, {}, 0});
+            cursor += t.pregap;
+        }
+        disc.toc.tracks.push_back({static_cast<int32_t>(cursor + t.index1 - from), t.audio});
+        addData(disc, t.number, static_cast<int32_t>(cursor), from, to);
+        cursor += to - from;
+        if (t.postgap > 0) {
+            disc.extents.push_back(
+                {t.number, static_cast<int32_t>(cursor), t.postgap, AudioFormat::Silence, {}, 0});
+            cursor += t.postgap;
+        }
+    }
+    if (cursor > MaxFrame) {
+        return fail(QStringLiteral("the files and gaps hold more than a disc (99:59:74)"));
+    }
+    disc.toc.leadout = static_cast<int32_t>(cursor);
+    disc.cuePath = sheet_.absoluteFilePath().toStdString();
+    if (const QString why = CheckDisc(disc); !why.isEmpty()) {
+        return fail(why);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Disc> ReadCueSheet(const QString& path, QString* error) {
+    return Parser(path).run(error);
+}
+
+std::optional<WaveData> FindWaveData(QIODevice& file, QString* error) {
+    auto fail = [&](const QString& why) -> std::optional<WaveData> {
+        if (error) {
+            *error = why;
+        }
+        return std::nullopt;
+    };
+    const int64_t fileSize = file.size();
+    if (!file.seek(0)) {
+        return fail(QStringLiteral("cannot read it"));
+    }
+    const QByteArray head = file.read(12);
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") {
+        return fail(QStringLiteral("not a RIFF WAVE file"));
+    }
+    bool formatOk = false;
+    std::optional<WaveData> data;
+    int64_t pos = 12;
+    while (pos + 8 <= fileSize && (!formatOk || !data)) {
+        if (!file.seek(pos)) {
+            break;
+        }
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8) {
+            break;
+        }
+        const QByteArray id = chunk.left(4);
+        const int64_t size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const int64_t body = pos + 8;
+        if (id == "fmt ") {
+            const QByteArray fmt = file.read(16);
+            if (fmt.size() < 16) {
+                return fail(QStringLiteral("its format chunk is cut short"));
+            }
+            const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
+            const quint16 channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            const quint32 rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
+            const quint16 bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            // 0xFFFE, the extensible form, carries the same PCM samples.
+            if ((tag != 1 && tag != 0xFFFE) || channels != 2 || rate != 44100 || bits != 16) {
+                return fail(QStringLiteral("not CD audio (%1 Hz, %2 bits, %3 channels; a CD "
+                                           "needs 44,100 Hz, 16 bits, 2 channels of PCM)")
+                                .arg(rate)
+                                .arg(bits)
+                                .arg(channels));
+            }
+            formatOk = true;
+        } else if (id == "data") {
+            if (data) {
+                return fail(QStringLiteral("it has two data chunks"));
+            }
+            // Writers that stream often leave the size open or too large: the file decides.
+            data = WaveData{body, std::min(size, fileSize - body)};
+        }
+        pos = body + size + (size & 1);  // chunks are padded to even sizes
+    }
+    if (!formatOk) {
+        return fail(QStringLiteral("it has no format chunk"));
+    }
+    if (!data) {
+        return fail(QStringLiteral("it has no data chunk"));
+    }
+    return data;
+}
+
+}  // namespace cdrom

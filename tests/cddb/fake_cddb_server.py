@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""A small CDDB server for tests: HTTP/1.0 with the CDDB protocol at level 4.
+
+It answers from a fixture database folder:
+  <db>/<category>/<discid>   entry files (xmcd text, sent byte for byte, lines ended in CR LF)
+  <db>/inexact.txt           "<queried discid> <category> <discid> <title>" lines: a query for
+                             the first id is answered 211 with these match lines
+  <db>/sites.txt             the site list
+  <db>/categories.txt        the category list (else the names of the category folders)
+
+Commands: cddb query (200 one exact match, 210 several, 211 inexact, 202 none), cddb read
+(210 + entry + "." or 401), sites, cddb lscat, and a POST to /~cddb/submit.cgi (200). Like a
+strict web server it refuses (400) a request whose lines do not end in CR LF.
+
+Switches that take a value may be limited to one command as "<command>:<value>", where the
+command is query, read, sites, lscat or submit; without the prefix they apply to every answer.
+
+It prints "ready" on standard output once it listens, and writes the bytes of each connection's
+request to <record>/<n>.req (n counting connections from 1) before it answers.
+"""
+
+import argparse
+import os
+import select
+import socket
+import sys
+import threading
+import time
+import urllib.parse
+
+COMMANDS = ("query", "read", "sites", "lscat", "submit")
+
+HEADER_LINES = [
+    b"Content-Type: text/plain; charset=ISO-8859-1",
+    b"Expires: Thu, 01 Jan 1970 00:00:00 GMT",
+    b"Content-Length: %d",
+    b"Connection: close",
+    b"Date: Tue, 22 Dec 2026 02:00:00 GMT",
+    b"Server: fake-cddb/1.0",
+    b"Accept-Ranges: bytes",
+    b"Cache-Control: no-cache",
+    b"X-Fake-Cddb: 1",
+]
+
+
+def scoped_value(convert):
+    """A switch value for every command, or for one as "<command>:<value>"."""
+
+    def parse(text):
+        command, sep, value = text.partition(":")
+        if sep and command in COMMANDS:
+            return command, convert(value)
+        return None, convert(text)
+
+    return parse
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--db", required=True, help="fixture database folder")
+    p.add_argument("--host", default="127.0.0.1")
+    p.add_argument("--port", type=int, default=80)
+    p.add_argument("--record", help="folder for the received requests")
+    p.add_argument("--header-lines", type=int, default=6,
+                   help="HTTP header lines between the status line and the blank line")
+    p.add_argument("--piece", type=int, default=0,
+                   help="send answers in pieces of this many bytes (0: in one piece)")
+    p.add_argument("--split-crlf", action="store_true",
+                   help="cut the answer between the CR and the LF of every line end")
+    p.add_argument("--pause-ms", type=float, default=3,
+                   help="pause between pieces")
+    p.add_argument("--delay-ms", action="append", type=scoped_value(float), default=[],
+                   help="[command:]ms to wait before answering")
+    p.add_argument("--hold", action="append", type=scoped_value(str), default=[],
+                   help="[command:]x never answer; wait until the client goes")
+    p.add_argument("--close-after", action="append", type=scoped_value(int), default=[],
+                   help="[command:]n close the connection after n bytes of the answer")
+    p.add_argument("--answer", action="append", type=scoped_value(str), default=[],
+                   help="[command:]line answer this CDDB status line instead (401, 402, 403...)")
+    p.add_argument("--category", default=None,
+                   help="name this category in every match line of a query answer")
+    p.add_argument("--refuse-after", type=int, default=0,
+                   help="stop listening after this many connections, so later ones are refused")
+    p.add_argument("--lf-only", action="append", type=scoped_value(str), default=[],
+                   help="[command:]x end the CDDB lines of the answer in LF only")
+    p.add_argument("--no-dot", action="append", type=scoped_value(str), default=[],
+                   help="[command:]x leave out the terminating \".\" of a list")
+    p.add_argument("--lifetime", type=float, default=300,
+                   help="end after this many seconds in any case")
+    return p.parse_args()
+
+
+def scoped(switches, command, default=None):
+    """The last value given for this command, else the last one given for all."""
+    for wanted in (command, None):
+        for scope, value in reversed(switches):
+            if scope == wanted:
+                return value
+    return default
+
+
+class Server:
+    def __init__(self, args):
+        self.args = args
+        self.count = 0
+        self.lock = threading.Lock()
+
+    # ---- the database ----
+
+    def categories(self):
+        path = os.path.join(self.args.db, "categories.txt")
+        if os.path.exists(path):
+            return read_lines(path)
+        return sorted(n.encode() for n in os.listdir(self.args.db)
+                      if os.path.isdir(os.path.join(self.args.db, n)))
+
+    def title_of(self, category, discid):
+        for line in read_lines(os.path.join(self.args.db, category.decode(), discid.decode())):
+            if line.startswith(b"DTITLE="):
+                return line[7:]
+        return b""
+
+    def exact(self, discid):
+        found = []
+        for category in self.categories():
+            if os.path.isfile(os.path.join(self.args.db, category.decode(), discid.decode())):
+                found.append(category)
+        return found
+
+    def inexact(self, discid):
+        path = os.path.join(self.args.db, "inexact.txt")
+        if not os.path.exists(path):
+            return []
+        return [line.split(b" ", 1)[1] for line in read_lines(path)
+                if line.split(b" ", 1)[0] == discid and b" " in line]
+
+    # ---- the commands ----
+
+    def cddb(self, words):
+        """(command, CDDB lines) for the words of a cmd parameter."""
+        if words[:2] == [b"cddb", b"query"]:
+            return "query", self.query(words[2:])
+        if words[:2] == [b"cddb", b"read"]:
+            return "read", self.read(words[2:])
+        if words[:2] == [b"cddb", b"lscat"]:
+            return "lscat", [b"210 OK, category list follows (until terminating `.')"] + \
+                self.categories() + [b"."]
+        if words[:1] == [b"sites"]:
+            return "sites", [b"210 OK, site information follows (until terminating `.')"] + \
+                read_lines(os.path.join(self.args.db, "sites.txt")) + [b"."]
+        return None, [b"500 Unrecognized command."]
+
+    def query(self, rest):
+        if len(rest) < 3 or not rest[1].isdigit() or len(rest) != int(rest[1]) + 3:
+            return [b"500 Command syntax error: incorrect number of arguments."]
+        discid = rest[0]
+        override = None if self.args.category is None else self.args.category.encode("latin-1")
+        exact = self.exact(discid)
+        if len(exact) == 1:
+            category = exact[0] if override is None else override
+            return [b"200 " + category + b" " + discid + b" " + self.title_of(exact[0], discid)]
+        if exact:
+            return [b"210 Found exact matches, list follows (until terminating `.')"] + \
+                [(c if override is None else override) + b" " + discid + b" " + self.title_of(c, discid)
+                 for c in exact] + [b"."]
+        near = self.inexact(discid)
+        if near:
+            if override is not None:
+                near = [override + b" " + m.split(b" ", 1)[1] for m in near]
+            return [b"211 Found inexact matches, list follows (until terminating `.')"] + \
+                near + [b"."]
+        return [b"202 No match for disc ID " + discid + b"."]
+
+    def read(self, rest):
+        if len(rest) != 2:
+            return [b"500 Command syntax error: incorrect number of arguments."]
+        category, discid = rest
+        path = os.path.join(self.args.db, category.decode("latin-1"), discid.decode("latin-1"))
+        if (b"/" in category or category in (b".", b"..") or not os.path.isfile(path)):
+            return [b"401 " + category + b" " + discid + b" No such CD entry in database."]
+        return [b"210 " + category + b" " + discid +
+                b" CD database entry follows (until terminating `.')"] + \
+            read_lines(path) + [b"."]
+
+    def submit(self, headers, body):
+        length = headers.get(b"content-length")
+        for name in (b"category", b"discid", b"user-email", b"submit-mode"):
+            if name not in headers:
+                return [b"500 Missing required header information."]
+        if length is None or not length.isdigit() or int(length) != len(body):
+            return [b"500 Content-Length does not match the body."]
+        return [b"200 OK, submission has been sent."]
+
+    # ---- one connection ----
+
+    def handle(self, conn, number):
+        try:
+            self.serve(conn, number)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        finally:
+            try:
+                conn.close()
+            except OSError:
+                pass
+
+    def serve(self, conn, number):
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        data = b""
+        while b"\r\n\r\n" not in data and b"\n\n" not in data:
+            chunk = conn.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+        cut = min(i for i in (data.find(b"\r\n\r\n") + 4 if b"\r\n\r\n" in data else -1,
+                              data.find(b"\n\n") + 2 if b"\n\n" in data else -1,
+                              len(data)) if i >= 0)
+        head, body = data[:cut], data[cut:]
+        request_lines = head.split(b"\n")
+        headers = {}
+        for line in request_lines[1:]:
+            name, sep, value = line.rstrip(b"\r").partition(b":")
+            if sep:
+                headers[name.strip().lower()] = value.strip()
+        want = 0
+        if request_lines[0].startswith(b"POST"):
+            length = headers.get(b"content-length", b"0")
+            want = int(length) if length.isdigit() else 0
+            while len(body) < want:
+                chunk = conn.recv(65536)
+                if not chunk:
+                    break
+                body += chunk
+        # Whatever the client sends right behind the request belongs in the record too.
+        extra = b""
+        while select.select([conn], [], [], 0.05)[0]:
+            chunk = conn.recv(65536)
+            if not chunk:
+                break
+            extra += chunk
+        if self.args.record:
+            with open(os.path.join(self.args.record, "%d.req" % number), "wb") as f:
+                f.write(data[:cut] + body + extra)
+
+        bare_lf = any(not line.endswith(b"\r") for line in head.split(b"\n")[:-1])
+        if bare_lf or not head.endswith(b"\r\n\r\n"):
+            self.send(conn, None, http_answer(self.args.header_lines, b"400 Bad Request",
+                                              b"<html><body>400 Bad Request</body></html>\r\n"))
+            return
+
+        first = request_lines[0].rstrip(b"\r").split(b" ")
+        command, lines = None, [b"500 Command syntax error."]
+        if len(first) == 3 and first[0] == b"GET" and first[2] == b"HTTP/1.0":
+            command, lines = self.get(first[1])
+        elif len(first) == 3 and first[0] == b"POST" and first[1] == b"/~cddb/submit.cgi":
+            command, lines = "submit", self.submit(headers, body[:want])
+        forced = scoped(self.args.answer, command)
+        if forced is not None:
+            lines = [forced.encode("latin-1")]
+        if scoped(self.args.no_dot, command) is not None and lines[-1:] == [b"."]:
+            lines = lines[:-1]
+        end = b"\n" if scoped(self.args.lf_only, command) is not None else b"\r\n"
+        text = b"".join(line + end for line in lines)
+
+        if scoped(self.args.hold, command) is not None:
+            # Wait for the client to give up.
+            while conn.recv(65536):
+                pass
+            return
+        delay = scoped(self.args.delay_ms, command, 0)
+        if delay:
+            time.sleep(delay / 1000.0)
+        self.send(conn, command, http_answer(self.args.header_lines, b"200 OK", text))
+
+    def get(self, target):
+        path, _, query = target.partition(b"?")
+        if path != b"/~cddb/cddb.cgi":
+            return None, [b"500 Unknown path."]
+        params = urllib.parse.parse_qs(query.decode("latin-1"), keep_blank_values=True,
+                                       encoding="latin-1")
+        if "cmd" not in params or "hello" not in params or "proto" not in params:
+            return None, [b"500 Command syntax error: incorrect number of arguments."]
+        if len(params["hello"][0].split(" ")) != 4 or params["proto"][0] != "4":
+            return None, [b"500 Command syntax error: bad hello or protocol level."]
+        words = params["cmd"][0].encode("latin-1").split(b" ")
+        return self.cddb(words)
+
+    def send(self, conn, command, answer):
+        limit = scoped(self.args.close_after, command)
+        if limit is not None:
+            answer = answer[:limit]
+        for piece in pieces(answer, self.args.piece, self.args.split_crlf):
+            conn.sendall(piece)
+            if piece is not answer:
+                time.sleep(self.args.pause_ms / 1000.0)
+        conn.shutdown(socket.SHUT_WR)
+        # Let the client close first, so the answer's end is never lost to a reset.
+        conn.settimeout(5)
+        try:
+            while conn.recv(65536):
+                pass
+        except OSError:
+            pass
+
+    def run(self):
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind((self.args.host, self.args.port))
+        listener.listen(16)
+        print("ready", flush=True)
+        threading.Timer(self.args.lifetime, lambda: os._exit(0)).start()
+        while True:
+            conn, _ = listener.accept()
+            self.count += 1
+            threading.Thread(target=self.handle, args=(conn, self.count), daemon=True).start()
+            if self.args.refuse_after and self.count >= self.args.refuse_after:
+                listener.close()
+                break
+        # Serve the connections already taken until the lifetime ends.
+        while True:
+            time.sleep(1)
+
+
+def http_answer(header_lines, status, body):
+    lines = [b"HTTP/1.0 " + status]
+    for i in range(header_lines):
+        line = HEADER_LINES[i] if i < len(HEADER_LINES) else b"X-Padding-%d: %d" % (i, i)
+        if line.startswith(b"Content-Length"):
+            line = line % len(body)
+        lines.append(line)
+    return b"".join(line + b"\r\n" for line in lines) + b"\r\n" + body
+
+
+def pieces(data, size, split_crlf):
+    """The answer cut as asked: at every CR LF between the two bytes, and into pieces of size."""
+    parts = [data]
+    if split_crlf:
+        parts = []
+        start = 0
+        for i in range(len(data) - 1):
+            if data[i:i + 2] == b"\r\n":
+                parts.append(data[start:i + 1])
+                start = i + 1
+        parts.append(data[start:])
+    if size > 0:
+        parts = [p[i:i + size] for p in parts for i in range(0, len(p), size)]
+    return [p for p in parts if p]
+
+
+def read_lines(path):
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return []
+    lines = data.replace(b"\r\n", b"\n").split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    return lines
+
+
+def main():
+    args = parse_args()
+    try:
+        Server(args).run()
+    except OSError as error:
+        print("fake_cddb_server: %s" % error, file=sys.stderr, flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

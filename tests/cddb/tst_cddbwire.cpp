@@ -1,0 +1,448 @@
+// The wire of the CDDB client without a CDDB server: the TCP control against a local listener,
+// received text becoming log lines and status codes, and the hello part of every request.
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "cddb/TCP_u.h"
+#include "platform/tcp/TTCP.h"
+
+namespace {
+
+// What a control reported, in order.
+struct Events {
+    QStringList seen;
+    QList<int> bytesTotal;
+    QByteArray received;  // what GetData handed out, as bytes again
+    bool inside = false;  // set while the test is inside a call of the control
+
+    void attach(TTCP& tcp) {
+        tcp.OnConnect = [this](QObject*) { seen << (inside ? "connect-inside" : "connect"); };
+        tcp.OnDataArrival = [this, &tcp](QObject*, int total) {
+            seen << (inside ? "data-inside" : "data");
+            bytesTotal << total;
+            QString text;
+            tcp.GetData(text, TTCP::vbString, total);
+            received += text.toLatin1();
+        };
+        tcp.OnError = [this](QObject*, int16_t, QString&, int32_t, const QString&, const QString&,
+                             int32_t, bool&) { seen << (inside ? "error-inside" : "error"); };
+    }
+};
+
+QByteArray AllBytes() {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i) {
+        all += static_cast<char>(i);
+    }
+    return all;
+}
+
+QString Latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+class TestCddbWire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { StartExchange(); }
+
+    // ---- the TCP control ----
+
+    void connectSendAndReceiveBytes() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+
+        events.inside = true;
+        tcp.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+        events.inside = false;
+        QVERIFY(tcp.State() != TTCP::sckConnected && tcp.State() != TTCP::sckError);
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QTRY_COMPARE(events.seen, QStringList{"connect"});
+        QCOMPARE(tcp.State(), int(TTCP::sckConnected));
+
+        // Every byte value goes out as the character of the same code, and back.
+        const QByteArray all = AllBytes();
+        events.inside = true;
+        tcp.SendData(QString::fromLatin1(all));
+        events.inside = false;
+        QByteArray got;
+        QTRY_VERIFY((got += peer->readAll()).size() >= all.size());
+        QCOMPARE(got, all);
+
+        peer->write(all);
+        peer->flush();
+        QTRY_COMPARE(events.received.size(), all.size());
+        QCOMPARE(events.received, all);
+        QVERIFY(!events.bytesTotal.isEmpty());
+        int sum = 0;
+        for (int n : std::as_const(events.bytesTotal)) {
+            QVERIFY(n > 0);
+            sum += n;
+        }
+        QCOMPARE(sum, all.size());
+        QVERIFY(!events.seen.contains("error"));
+    }
+
+    void getDataTakesAtMostMaxLenAndOnlyText() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTCP tcp;
+        int arrivals = 0;
+        QString first;
+        QString other;
+        tcp.OnDataArrival = [&](QObject*, int) {
+            if (++arrivals > 1) {
+                return;
+            }
+            tcp.GetData(other, 17, 100);  // not the text type: nothing
+            tcp.GetData(first, TTCP::vbString, 3);
+        };
+        tcp.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->write("abcdef");
+        QTRY_COMPARE(first, QStringLiteral("abc"));
+        QVERIFY(other.isEmpty());
+        QString rest;
+        tcp.GetData(rest);
+        QCOMPARE(rest, QStringLiteral("def"));
+    }
+
+    void refusedConnectionIsAnErrorInErrorState() {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+        events.inside = true;
+        tcp.Connect(QStringLiteral("127.0.0.1"), port);
+        events.inside = false;
+        QTRY_COMPARE(events.seen, QStringList{"error"});
+        QCOMPARE(tcp.State(), int(TTCP::sckError));
+        // Closing leaves the error state; a closed control is quiet.
+        tcp.Close();
+        QCOMPARE(tcp.State(), int(TTCP::sckClosed));
+        QTest::qWait(50);
+        QCOMPARE(events.seen, QStringList{"error"});
+    }
+
+    void peerEndingTheConnectionIsNoError() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+        tcp.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QTRY_COMPARE(events.seen, QStringList{"connect"});
+        peer->write("210 last words\r\n.\r\n");
+        peer->disconnectFromHost();
+        QTRY_COMPARE(events.received, QByteArray("210 last words\r\n.\r\n"));
+        QTRY_COMPARE(tcp.State(), int(TTCP::sckClosing));
+        QVERIFY(!events.seen.contains("error"));
+    }
+
+    void closedControlFiresNoMoreEvents_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while connecting") << "connecting";
+        QTest::newRow("with data waiting") << "data waiting";
+        QTest::newRow("inside its data handler") << "in handler";
+    }
+
+    void closedControlFiresNoMoreEvents() {
+        QFETCH(QString, when);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+        tcp.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+        if (when == "connecting") {
+            tcp.Close();
+            QVERIFY(server.waitForNewConnection(5000) || true);
+            QTest::qWait(100);
+            QVERIFY(events.seen.isEmpty());
+            QCOMPARE(tcp.State(), int(TTCP::sckClosed));
+            return;
+        }
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QTRY_COMPARE(events.seen, QStringList{"connect"});
+        if (when == "data waiting") {
+            peer->write("first");
+            peer->flush();
+            QTRY_VERIFY(!events.seen.isEmpty());
+            // Data on the wire when the control closes is never reported.
+            peer->write("second");
+            peer->flush();
+            tcp.Close();
+        } else {
+            tcp.OnDataArrival = [&](QObject*, int) {
+                events.seen << "data";
+                tcp.Close();
+            };
+            peer->write("first");
+            peer->flush();
+        }
+        QTRY_VERIFY(events.seen.size() >= 2);
+        peer->write("more");
+        peer->disconnectFromHost();
+        QTest::qWait(100);
+        QCOMPARE(events.seen.size(), 2);
+        QCOMPARE(events.seen.last(), QStringLiteral("data"));
+        QVERIFY(!events.seen.contains("error"));
+    }
+
+    void controlReleasedInItsOwnHandlerLivesUntilItReturns() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        auto* tcp = new TTCP;
+        QPointer<TTCP> watch(tcp);
+        bool aliveAfterRelease = false;
+        QString text;
+        tcp->OnDataArrival = [&](QObject* sender, int total) {
+            auto* self = static_cast<TTCP*>(sender);
+            self->Close();
+            self->deleteLater();
+            // Still usable here: released only when this handler has returned.
+            self->GetData(text, TTCP::vbString, total);
+            aliveAfterRelease = !watch.isNull() && self->State() == TTCP::sckClosed;
+        };
+        tcp->Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+        QVERIFY(server.waitForNewConnection(5000));
+        server.nextPendingConnection()->write("x");
+        QTRY_VERIFY(watch.isNull());
+        QVERIFY(aliveAfterRelease);
+    }
+
+    void reconnectAfterClose() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+        tcp.RemoteHost = QStringLiteral("127.0.0.1");
+        tcp.RemotePort = server.serverPort();
+        tcp.Connect(tcp.RemoteHost, tcp.RemotePort);
+        QTRY_COMPARE(events.seen, QStringList{"connect"});
+        tcp.Close();
+        tcp.Connect(tcp.RemoteHost, tcp.RemotePort);
+        QTRY_COMPARE(events.seen, (QStringList{"connect", "connect"}));
+        QCOMPARE(tcp.RemoteHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(tcp.RemotePort, int(server.serverPort()));
+    }
+
+    // ---- received text as lines and codes ----
+
+    void responseLines_data() {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QString>("pending");
+
+        const QString sixLineHeader = Latin1(
+            "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nExpires: 0\r\nContent-Length: 9\r\n"
+            "Connection: close\r\nDate: today\r\nServer: x\r\n\r\n");
+        const QStringList sixLog = {"HTTP/1.0 200 OK",   "Content-Type: text/plain",
+                                    "Expires: 0",        "Content-Length: 9",
+                                    "Connection: close", "Date: today",
+                                    "Server: x",         ""};
+
+        QTest::newRow("six header lines, one piece")
+            << QStringList{sixLineHeader + "200 rock 1802a703 A / B\r\n"}
+            << (sixLog + QStringList{"200 rock 1802a703 A / B"}) << QList<int>{200} << "";
+        // Five header lines fill the seven lines before the status line exactly.
+        QTest::newRow("five header lines, one piece")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r\na: 1\r\nb: 2\r\nc: 3\r\nd: 4\r\ne: 5\r\n\r\n"
+                                  "202 No match for disc ID 12345678.\r\n")}
+            << QStringList{"HTTP/1.0 200 OK",
+                           "a: 1",
+                           "b: 2",
+                           "c: 3",
+                           "d: 4",
+                           "e: 5",
+                           "",
+                           "202 No match for disc ID 12345678."}
+            << QList<int>{202} << "";
+        QTest::newRow("no header lines")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r\n\r\n211 Found inexact\r\nmisc 1 T\r\n.\r\n")}
+            << QStringList{"HTTP/1.0 200 OK", "", "211 Found inexact", "misc 1 T", "."}
+            << QList<int>{211} << "";
+        QTest::newRow("header, then status line")
+            << QStringList{sixLineHeader, "200 rock 1802a703 A / B\r\n"}
+            << (sixLog + QStringList{"200 rock 1802a703 A / B"}) << QList<int>{0, 200} << "";
+        QTest::newRow("status line completed by the next piece")
+            << QStringList{sixLineHeader + "21", "0 rock 1802a703 entry follows\r\n# xmcd\r\n",
+                           "#\r\n", ".\r\n"}
+            << (sixLog + QStringList{"210 rock 1802a703 entry follows", "# xmcd", "#", "."})
+            << QList<int>{0, 210, 0, 0} << "";
+        QTest::newRow("CR ends one piece, LF starts the next")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r"), Latin1("\n\r"), Latin1("\n403 corrupt\r"),
+                           Latin1("\n")}
+            << QStringList{"HTTP/1.0 200 OK", "", "403 corrupt"} << QList<int>{0, 0, 403, 0} << "";
+        QTest::newRow("text after the last line end waits")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r\n\r\n200 OK, sent.\r\nPLAYOR")}
+            << QStringList{"HTTP/1.0 200 OK", "", "200 OK, sent."} << QList<int>{200} << "PLAYOR";
+        QTest::newRow("lines ended in LF only")
+            << QStringList{Latin1("HTTP/1.0 200 OK\nServer: x\n\n200 OK, submission has been "
+                                  "sent.\n")}
+            << QStringList{"HTTP/1.0 200 OK", "Server: x", "", "200 OK, submission has been sent."}
+            << QList<int>{200} << "";
+        QTest::newRow("empty body line is no second header end")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r\n\r\n210 entry\r\n\r\n401 not a status\r\n")}
+            << QStringList{"HTTP/1.0 200 OK", "", "210 entry", "", "401 not a status"}
+            << QList<int>{210} << "";
+        QTest::newRow("8-bit characters kept")
+            << QStringList{Latin1("HTTP/1.0 200 OK\r\n\r\n200 rock 1 Caf\xe9 \xff\r\n")}
+            << QStringList{"HTTP/1.0 200 OK", "", Latin1("200 rock 1 Caf\xe9 \xff")}
+            << QList<int>{200} << "";
+
+        // Every byte an arrival of its own.
+        QStringList bytes;
+        QList<int> codes;
+        const QString whole = sixLineHeader + "210 rock 1 follows\r\n# xmcd\r\n.\r\n";
+        const qsizetype statusEnd = whole.indexOf("follows\r") + 7;
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            bytes << whole.mid(i, 1);
+            codes << (i == statusEnd ? 210 : 0);
+        }
+        QTest::newRow("one byte at a time")
+            << bytes << (sixLog + QStringList{"210 rock 1 follows", "# xmcd", "."}) << codes << "";
+    }
+
+    void responseLines() {
+        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, log);
+        QFETCH(QList<int>, codes);
+        QFETCH(QString, pending);
+
+        ExchangeLog << QStringLiteral("GET /~cddb/cddb.cgi?cmd=sites");
+        StartResponse();
+        QList<int> got;
+        for (const QString& piece : std::as_const(pieces)) {
+            got << AppendResponseLines(piece);
+        }
+        QCOMPARE(ExchangeLog, QStringList{"GET /~cddb/cddb.cgi?cmd=sites"} + log);
+        QCOMPARE(got, codes);
+        QCOMPARE(PendingLine, pending);
+    }
+
+    void secondResponseHasItsOwnStatusLine() {
+        const QString answer = Latin1("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n210 OK, list\r\n.\r\n");
+        StartResponse();
+        QCOMPARE(AppendResponseLines(answer), 210);
+        QVERIFY(ResponseStatusReceived());
+        // The next request's answer: its header again, its own status line.
+        StartResponse();
+        QVERIFY(!ResponseStatusReceived());
+        QCOMPARE(AppendResponseLines(Latin1("HTTP/1.0 200 OK\r\n\r\n")), 0);
+        QCOMPARE(AppendResponseLines(Latin1("211 inexact\r\n")), 211);
+        QCOMPARE(ExchangeLog.size(), 8);
+    }
+
+    void statusCode_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("code");
+        QTest::newRow("status line") << "200 rock 1802a703 A / B" << 200;
+        QTest::newRow("only the code") << "401" << 401;
+        QTest::newRow("leading blank") << " 21x" << 21;
+        QTest::newRow("blanks fill the three") << "   200" << 0;
+        QTest::newRow("digits end early") << "2x0 bad" << 2;
+        QTest::newRow("no digit") << "# xmcd" << 0;
+        QTest::newRow("continuation") << "TTITLE0=Song 123" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("four digits read as three") << "2100 x" << 210;
+    }
+
+    void statusCode() {
+        QFETCH(QString, line);
+        QFETCH(int, code);
+        QCOMPARE(StatusCodeOf(line), code);
+    }
+
+    void plainCategory_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("rock") << "rock" << true;
+        QTest::newRow("with a dot") << "new.age" << true;
+        QTest::newRow("8-bit") << Latin1("m\xfasica") << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("climbing") << "../etc" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("drive") << "c:" << false;
+    }
+
+    void plainCategory() {
+        QFETCH(QString, category);
+        QFETCH(bool, plain);
+        QCOMPARE(IsPlainCategory(category), plain);
+    }
+
+    // ---- the hello part of a request ----
+
+    void helloSuffix_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("plain") << "user@example.org"
+                               << "user"
+                               << "example.org";
+        QTest::newRow("dot dash underscore") << "j.doe-x_y@mail-1.example.com"
+                                             << "j.doe-x_y"
+                                             << "mail-1.example.com";
+        QTest::newRow("parameters cannot be added") << "a&cmd=cddb+lscat@h?x#y"
+                                                    << "a%26cmd%3Dcddb%2Blscat"
+                                                    << "h%3Fx%23y";
+        QTest::newRow("lines cannot be added") << "a@h\r\nX-Evil: 1"
+                                               << "a"
+                                               << "h%0D%0AX-Evil%3A%201";
+        QTest::newRow("percent and tilde") << "100%~me@h"
+                                           << "100%25%7Eme"
+                                           << "h";
+        QTest::newRow("non-ASCII as UTF-8")
+            << QString::fromUtf8("jürgen@bücher.de") << "j%C3%BCrgen"
+            << "b%C3%BCcher.de";
+        QTest::newRow("second at sign stays in the host") << "a@b@c"
+                                                          << "a"
+                                                          << "b%40c";
+    }
+
+    void helloSuffix() {
+        QFETCH(QString, email);
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QCOMPARE(MakeHelloSuffix(email),
+                 QStringLiteral("&hello=") + user + "+" + host + "+Ondrix+" +
+                     QString::fromUtf8(build_settings::VersionText) + "&proto=4 HTTP/1.0");
+    }
+
+    void defaultHost() {
+        qunsetenv("ONDRIX_CDDB_HOST");
+        QCOMPARE(DefaultCddbHost(), QString::fromUtf8(build_settings::CddbHost));
+        qputenv("ONDRIX_CDDB_HOST", "127.0.0.1");
+        QCOMPARE(DefaultCddbHost(), QStringLiteral("127.0.0.1"));
+        qunsetenv("ONDRIX_CDDB_HOST");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCddbWire)
+#include "tst_cddbwire.moc"

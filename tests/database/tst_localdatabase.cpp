@@ -1,0 +1,536 @@
+// The local database folder: the index and its lookup, entries stored from a CDDB exchange,
+// the site and category lists, the e-mail and host helpers, failing writes, and real entries
+// found for a disc in a virtual drive.
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+#include <memory>
+
+#include "DatabaseTestSupport.h"
+#include "database/misc_u.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QString Id = QStringLiteral("1802a703");
+
+QByteArray Minimal(const QByteArray& title) {
+    return "# xmcd\r\n# Revision: 1\r\nDTITLE=" + title + "\r\nTTITLE0=one\r\n";
+}
+
+// The exchange log of a read: the request, the HTTP header, the status line, the entry, ".".
+QStringList ReadLog(const QString& title, const QString& category = QStringLiteral("rock")) {
+    return {QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+read+%1+%2&hello=a+b+Ondrix+1.32&proto=4 "
+                           "HTTP/1.0")
+                .arg(category, Id),
+            QStringLiteral("HTTP/1.0 200 OK"),
+            QStringLiteral("Content-Type: text/plain; charset=ISO-8859-1"),
+            QStringLiteral("Connection: close"),
+            QString(),
+            QStringLiteral("210 %1 %2 CD database entry follows (until terminating `.')")
+                .arg(category, Id),
+            QStringLiteral("# xmcd"),
+            QStringLiteral("#"),
+            QStringLiteral("# Revision: 2"),
+            QStringLiteral("DISCID=") + Id,
+            QStringLiteral("DTITLE=") + title,
+            QStringLiteral("TTITLE0=one"),
+            QStringLiteral("EXTD="),
+            QStringLiteral("EXTT0="),
+            QStringLiteral("PLAYORDER="),
+            QStringLiteral(".")};
+}
+
+QByteArray StoredBytes(const QString& title) {
+    return "# xmcd\r\n#\r\n# Revision: 2\r\nDISCID=" + Id.toLatin1() +
+           "\r\nDTITLE=" + title.toLatin1() + "\r\nTTITLE0=one\r\nEXTD=\r\nEXTT0=\r\n";
+}
+
+// A sites exchange and an lscat exchange in one log, as the refresh leaves it.
+QStringList RefreshLog() {
+    return {
+        QStringLiteral("GET /~cddb/cddb.cgi?cmd=sites&hello=a+b+Ondrix+1.32&proto=4 HTTP/1.0"),
+        QStringLiteral("HTTP/1.0 200 OK"),
+        QStringLiteral("Content-Type: text/plain"),
+        QString(),
+        QStringLiteral("210 OK, site information follows (until terminating `.')"),
+        QStringLiteral("gnudb.gnudb.org http 80 /~cddb/cddb.cgi N000.00 W000.00 gnudb"),
+        QStringLiteral("gnudb.gnudb.org cddbp 8880 - N000.00 W000.00 gnudb"),
+        QStringLiteral("secure.example https 443 /cddb N000.00 W000.00 Caf\u00e9"),
+        QStringLiteral("nospace"),
+        QStringLiteral("odd xhttp 80 /"),
+        QStringLiteral("."),
+        QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+lscat&hello=a+b+Ondrix+1.32&proto=4 HTTP/1.0"),
+        QStringLiteral("HTTP/1.0 200 OK"),
+        QStringLiteral("Content-Type: text/plain"),
+        QString(),
+        QStringLiteral("210 OK, category list follows (until terminating `.')"),
+        QStringLiteral("blues"),
+        QStringLiteral("classical"),
+        QStringLiteral("rock"),
+        QStringLiteral(".")};
+}
+
+// What a disc in a virtual drive is made from: an entry's frame offsets and disc length.
+struct EntryDisc {
+    QList<int> offsets;
+    int seconds = 0;
+};
+
+EntryDisc DiscOfEntry(const QByteArray& bytes) {
+    EntryDisc disc;
+    const QString text = QString::fromLatin1(bytes);
+    static const QRegularExpression offset(QStringLiteral("^#\\s+(\\d+)\\s*$"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = offset.globalMatch(text); it.hasNext();) {
+        disc.offsets.append(it.next().captured(1).toInt());
+    }
+    static const QRegularExpression length(QStringLiteral("Disc length:\\s*(\\d+)"));
+    disc.seconds = length.match(text).captured(1).toInt();
+    return disc;
+}
+
+// The joined values of a key, as bytes, the way the entry's text has them.
+QByteArray Joined(const QByteArray& bytes, const QByteArray& key) {
+    QByteArray value;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        if (line.startsWith(key + '=')) {
+            value += line.mid(key.size() + 1);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+class TestLocalDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TCdPlayer> player;
+
+    QString Folder() const { return env->databaseFolder(); }
+    QString Index() const { return Folder() + QStringLiteral("Where.txt"); }
+    QString EntryIn(const QString& category) const {
+        return Folder() + category + QLatin1Char('/') + Id;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        player = std::make_unique<TCdPlayer>();
+        player->DatabaseFolder = Folder();
+        player->DiscId = Id;
+        player->TrackCount = 1;
+    }
+    void cleanup() {
+        player.reset();
+        env.reset();
+    }
+
+    void noIndexFindsNothing() {
+        QVERIFY(!player->FindLocalEntry(false));
+        QCOMPARE(player->Category, QStringLiteral("<unknown>"));
+    }
+
+    void looksUpTheIndex_data() {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("category");
+        const QByteArray id = Id.toLatin1();
+        QTest::newRow("listed") << QByteArray(id + "=rock\r\n") << true << QStringLiteral("rock");
+        QTest::newRow("upper case does not match")
+            << QByteArray("1802A703=rock\r\n") << false << QString();
+        QTest::newRow("among others, LF ends")
+            << QByteArray("00000001=jazz\n" + id + "=blues\n00000002=rock\n") << true
+            << QStringLiteral("blues");
+        QTest::newRow("first matching line wins")
+            << QByteArray(id + "=folk\r\n" + id + "=rock\r\n") << true << QStringLiteral("folk");
+        QTest::newRow("last line without a line end")
+            << QByteArray("00000001=jazz\r\n" + id + "=misc") << true << QStringLiteral("misc");
+        QTest::newRow("the ninth character is not looked at")
+            << QByteArray(id + ":data\r\n") << true << QStringLiteral("data");
+        QTest::newRow("short lines never match")
+            << QByteArray("1802a70\r\n\r\n1802\r\n") << false << QString();
+        QTest::newRow("empty") << QByteArray() << false << QString();
+        QTest::newRow("identifier inside a line")
+            << QByteArray("x" + id + "=rock\r\n") << false << QString();
+    }
+    void looksUpTheIndex() {
+        QFETCH(QByteArray, index);
+        QFETCH(bool, found);
+        QFETCH(QString, category);
+        QVERIFY(WriteBytes(Index(), index));
+        if (found) {
+            QVERIFY(WriteBytes(EntryIn(category), Minimal("Artist / Title")));
+        }
+        QCOMPARE(player->FindLocalEntry(false), found);
+        QCOMPARE(player->Category, found ? category : QStringLiteral("<unknown>"));
+        QCOMPARE(player->Artist, found ? QStringLiteral("Artist") : QString());
+    }
+
+    // A large index is read in blocks: lines cut at block ends, and a line longer than a
+    // block, still read right.
+    void looksUpLargeIndex_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("longLine");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("last of 100000") << 100000 << 0 << true;
+        QTest::newRow("not among 100000") << 100000 << 0 << false;
+        QTest::newRow("after a line of 3 MB") << 10 << 3 * 1024 * 1024 << true;
+        QTest::newRow("not after a line of 3 MB") << 10 << 3 * 1024 * 1024 << false;
+    }
+    void looksUpLargeIndex() {
+        QFETCH(int, lines);
+        QFETCH(int, longLine);
+        QFETCH(bool, listed);
+        QByteArray index;
+        for (int i = 0; i < lines; ++i) {
+            index += QByteArray::number(0x10000000 + i * 7, 16) + "=rock\r\n";
+        }
+        if (longLine > 0) {
+            index += "abcdefgh=" + QByteArray(longLine, 'x') + "\r\n";
+        }
+        // A partial match at the very end of a block must not count.
+        index += Id.left(7).toLatin1() + "\r\n";
+        if (listed) {
+            index += Id.toLatin1() + "=newage\r\n";
+        }
+        QVERIFY(WriteBytes(Index(), index));
+        QString category;
+        QCOMPARE(LookUpIndex(Index(), Id, category), listed);
+        if (listed) {
+            QCOMPARE(category, QStringLiteral("newage"));
+        }
+    }
+
+    void showsWhenAsked() {
+        QLabel artist;
+        QLabel title;
+        QComboBox titles;
+        player->lArtist = &artist;
+        player->lTitle = &title;
+        player->lTitles = &titles;
+        QVERIFY(WriteBytes(Index(), Id.toLatin1() + "=rock\r\n"));
+        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), Minimal("Artist / Title")));
+        QVERIFY(player->FindLocalEntry(false));
+        QCOMPARE(artist.text(), QString());
+        QVERIFY(player->FindLocalEntry(true));
+        QCOMPARE(artist.text(), QStringLiteral("Artist"));
+        QCOMPARE(title.text(), QStringLiteral("Title"));
+        QCOMPARE(titles.count(), 1);
+    }
+
+    void firstStoreCreatesTheIndex() {
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        QCOMPARE(ReadBytes(Index()), Id.toLatin1() + "=rock\r\n");
+        QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("A / B")));
+        QVERIFY(player->FindLocalEntry(false));
+        QCOMPARE(player->Artist, QStringLiteral("A"));
+        QCOMPARE(player->Revision, 2);
+    }
+
+    // Retrieved again under another category: no second index line; the lookup sets the listed
+    // category back and loads that entry; the received one goes into its own folder.
+    void secondCategoryForListedDisc() {
+        const QByteArray index = "00000001=jazz\r\n" + Id.toLatin1() + "=rock\r\n";
+        QVERIFY(WriteBytes(Index(), index));
+        const QByteArray listed = Minimal("Listed / Entry");
+        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), listed));
+        player->Category = QStringLiteral("misc");
+        StoreEntry(*player, Folder(), QStringLiteral("misc"), Id,
+                   ReadLog(QStringLiteral("Received / Entry"), QStringLiteral("misc")));
+        QCOMPARE(ReadBytes(Index()), index);
+        QCOMPARE(player->Category, QStringLiteral("rock"));
+        QCOMPARE(player->Artist, QStringLiteral("Listed"));
+        QCOMPARE(ReadBytes(EntryIn(QStringLiteral("misc"))),
+                 StoredBytes(QStringLiteral("Received / Entry")));
+        QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), listed);
+    }
+
+    void sameDiscAgainOverwritesTheEntry() {
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        const QByteArray index = ReadBytes(Index());
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
+        QCOMPARE(ReadBytes(Index()), index);
+        QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("C / D")));
+        QCOMPARE(QDir(Folder() + QStringLiteral("rock")).entryList(QDir::Files), QStringList{Id});
+    }
+
+    // The log holds the bytes received, one character each; the file holds them again.
+    void storesTheBytesReceived() {
+        QStringList log = ReadLog(QString::fromLatin1("Mot\xf6rhead / \xc3\xa4"));
+        log.insert(11, QStringLiteral("TTITLE0=\u20ac"));  // nothing sent this, but it must fit
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, log);
+        const QByteArray bytes = ReadBytes(EntryIn(QStringLiteral("rock")));
+        QVERIFY(bytes.contains("\r\nDTITLE=Mot\xf6rhead / \xc3\xa4\r\n"));
+        QVERIFY(bytes.contains("\r\nTTITLE0=\xe2\x82\xac\r\n"));
+    }
+
+    // An index that a hand edit left without its last line end still gets a line of its own.
+    void appendsOnALineOfItsOwn() {
+        QVERIFY(WriteBytes(Index(), "00000001=jazz"));
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        QCOMPARE(ReadBytes(Index()), "00000001=jazz\r\n" + Id.toLatin1() + "=rock\r\n");
+    }
+
+    // Logs of other shapes, and names that are no plain names, store nothing.
+    void storesNothingForOtherLogs_data() {
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("discId");
+        const QString rock = QStringLiteral("rock");
+        QTest::newRow("no # line")
+            << QStringList{QStringLiteral("HTTP/1.0 200 OK"), QString(),
+                           QStringLiteral("202 No match"), QStringLiteral(".")}
+            << rock << Id;
+        QTest::newRow("# line among the last two")
+            << QStringList{QString(), QStringLiteral("210 rock"), QStringLiteral("# xmcd"),
+                           QStringLiteral(".")}
+            << rock << Id;
+        QTest::newRow("empty log") << QStringList() << rock << Id;
+        QTest::newRow("category leading out")
+            << ReadLog(QStringLiteral("A / B")) << QStringLiteral("../outside") << Id;
+        QTest::newRow("category ..")
+            << ReadLog(QStringLiteral("A / B")) << QStringLiteral("..") << Id;
+        QTest::newRow("empty category") << ReadLog(QStringLiteral("A / B")) << QString() << Id;
+        QTest::newRow("identifier leading out")
+            << ReadLog(QStringLiteral("A / B")) << rock << QStringLiteral("../../x");
+    }
+    void storesNothingForOtherLogs() {
+        QFETCH(QStringList, log);
+        QFETCH(QString, category);
+        QFETCH(QString, discId);
+        StoreEntry(*player, Folder(), category, discId, log);
+        QCOMPARE(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(QDir(env->root()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(env->root() + QStringLiteral("/outside")));
+    }
+
+    // A listed disc whose entry does not read is still listed: no second line, no error.
+    void listedDiscWithBrokenEntry() {
+        const QByteArray index = Id.toLatin1() + "=rock\r\n";
+        QVERIFY(WriteBytes(Index(), index));
+        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), "# Revision: x\r\nDTITLE=A / B\r\n"));
+        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
+        QCOMPARE(ReadBytes(Index()), index);
+        QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("C / D")));
+    }
+
+    // Every failing step leaves what was there before: the index, the old entry, the file that
+    // stands where the category folder should be.
+    void storeFailureLosesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("category path is a file") << QStringLiteral("file") << false;
+        QTest::newRow("full disk, new disc") << QStringLiteral("full") << false;
+        QTest::newRow("full disk, listed disc") << QStringLiteral("full") << true;
+        QTest::newRow("full disk for the index only") << QStringLiteral("index") << false;
+    }
+    void storeFailureLosesNothing() {
+        QFETCH(QString, how);
+        QFETCH(bool, listed);
+        const QByteArray index =
+            "00000001=jazz\r\n" + (listed ? Id.toLatin1() + "=rock\r\n" : QByteArray());
+        QVERIFY(WriteBytes(Index(), index));
+        const QByteArray old = Minimal("Old / Entry");
+        const QString kept = how == QLatin1String("file") ? Folder() + QStringLiteral("rock")
+                                                          : EntryIn(QStringLiteral("rock"));
+        QVERIFY(WriteBytes(kept, old));
+        {
+            std::unique_ptr<FullDisk> full;
+            if (how == QLatin1String("full")) {
+                full = std::make_unique<FullDisk>();
+            } else if (how == QLatin1String("index")) {
+                full = std::make_unique<FullDisk>(
+                    [](const QString& name) { return name == QLatin1String("Where.txt"); });
+            }
+            StoreEntry(*player, Folder(), QStringLiteral("rock"), Id,
+                       ReadLog(QStringLiteral("New / Entry")));
+        }
+        QCOMPARE(ReadBytes(Index()), index);
+        if (how == QLatin1String("index")) {
+            // The entry went in; only its index line is missing, as before the store.
+            QCOMPARE(ReadBytes(kept), StoredBytes(QStringLiteral("New / Entry")));
+        } else {
+            QCOMPARE(ReadBytes(kept), old);
+        }
+        if (how != QLatin1String("file")) {
+            QCOMPARE(QDir(Folder() + QStringLiteral("rock")).entryList(QDir::Files),
+                     QStringList{Id});
+        }
+    }
+
+    void writesSitesAndCategories() {
+        WriteSites(Folder(), RefreshLog());
+        WriteCategories(Folder(), RefreshLog());
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Sites.txt")),
+                 QByteArray("gnudb.gnudb.org http 80 /~cddb/cddb.cgi N000.00 W000.00 gnudb\r\n"
+                            "secure.example https 443 /cddb N000.00 W000.00 Caf\xe9\r\n"));
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Category.txt")),
+                 QByteArray("blues\r\nclassical\r\nrock\r\n"));
+    }
+
+    // A log without the lines the lists are cut from writes nothing, and the old lists stay.
+    void listsNotWrittenFromOtherLogs_data() {
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("sites");
+        QTest::addColumn<bool>("categories");
+        const QStringList full = RefreshLog();
+        QTest::newRow("no empty line")
+            << QStringList{QStringLiteral("HTTP/1.0 200 OK"), QStringLiteral("a http 80 /"),
+                           QStringLiteral(".")}
+            << false << false;
+        QTest::newRow("sites without their .") << full.mid(0, 10) << false << false;
+        QTest::newRow("sites only") << full.mid(0, 11) << true << false;
+        QTest::newRow("categories without their .") << full.mid(0, 19) << true << false;
+        QTest::newRow("empty line last")
+            << QStringList{QStringLiteral("HTTP/1.0 200 OK"), QString()} << false << false;
+        QTest::newRow("status line is .")
+            << QStringList{QString(), QStringLiteral(".")} << false << false;
+    }
+    void listsNotWrittenFromOtherLogs() {
+        QFETCH(QStringList, log);
+        QFETCH(bool, sites);
+        QFETCH(bool, categories);
+        const QByteArray oldSites = "old.example http 80 /cddb x y old\r\n";
+        const QByteArray oldCategories = "old\r\n";
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("Sites.txt"), oldSites));
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("Category.txt"), oldCategories));
+        WriteSites(Folder(), log);
+        WriteCategories(Folder(), log);
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Sites.txt")) != oldSites, sites);
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Category.txt")) != oldCategories, categories);
+    }
+
+    void listsKeptOnFullDisk() {
+        const QByteArray oldSites = "old.example http 80 /cddb x y old\r\n";
+        const QByteArray oldCategories = "old\r\n";
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("Sites.txt"), oldSites));
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("Category.txt"), oldCategories));
+        {
+            const FullDisk full;
+            WriteSites(Folder(), RefreshLog());
+            WriteCategories(Folder(), RefreshLog());
+        }
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Sites.txt")), oldSites);
+        QCOMPARE(ReadBytes(Folder() + QStringLiteral("Category.txt")), oldCategories);
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Category.txt"), QStringLiteral("Sites.txt")}));
+    }
+
+    void splitsEMail_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("plain") << QStringLiteral("jo@example.org") << QStringLiteral("jo")
+                               << QStringLiteral("example.org");
+        QTest::newRow("no @") << QStringLiteral("jo") << QStringLiteral("jo") << QString();
+        QTest::newRow("first @ splits")
+            << QStringLiteral("a@b@c") << QStringLiteral("a") << QStringLiteral("b@c");
+        QTest::newRow("@ last") << QStringLiteral("jo@") << QStringLiteral("jo") << QString();
+    }
+    void splitsEMail() {
+        QFETCH(QString, address);
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QString u = QStringLiteral("x");
+        QString h = QStringLiteral("x");
+        SplitEMail(address, u, h);
+        QCOMPARE(u, user);
+        QCOMPARE(h, host);
+    }
+
+    void firstWord_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("site line") << QStringLiteral("gnudb.gnudb.org http 80 /~cddb/cddb.cgi")
+                                   << QStringLiteral("gnudb.gnudb.org");
+        QTest::newRow("no blank") << QStringLiteral("host") << QStringLiteral("host");
+        QTest::newRow("blank first") << QStringLiteral(" host") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void firstWord() {
+        QFETCH(QString, line);
+        QFETCH(QString, word);
+        QCOMPARE(FirstWord(line), word);
+    }
+
+    // A virtual disc made from a real entry's frame offsets and disc length loads with the
+    // entry's identifier, finds the entry through the index, and shows its text.
+    void realEntryFoundForVirtualDisc_data() {
+        QTest::addColumn<QString>("fixture");
+        for (const QString& name :
+             QDir(XmcdFixture(QString())).entryList({QStringLiteral("nocat_*")})) {
+            if (name != QLatin1String("nocat_decafbad")) {  // synthetic: offsets not its id's
+                QTest::newRow(qPrintable(name)) << name;
+            }
+        }
+    }
+    void realEntryFoundForVirtualDisc() {
+        QFETCH(QString, fixture);
+        const QByteArray bytes = ReadBytes(XmcdFixture(fixture));
+        QVERIFY(!bytes.isEmpty());
+        const QString id = fixture.mid(6);
+        const EntryDisc made = DiscOfEntry(bytes);
+        QVERIFY(!made.offsets.isEmpty());
+
+        cdrom::Disc disc;
+        for (const int start : made.offsets) {
+            disc.toc.tracks.push_back({start, true});
+        }
+        disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
+        QString error;
+        QVERIFY2(cdrom::VirtualDrive::create(QLatin1Char('E'), disc, 0, &error), qPrintable(error));
+
+        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")).replace(Id, id), bytes));
+        QVERIFY(WriteBytes(Index(), "00000001=jazz\r\n" + id.toLatin1() + "=rock\r\n"));
+
+        QLabel artist;
+        QLabel title;
+        QComboBox titles;
+        player->lArtist = &artist;
+        player->lTitle = &title;
+        player->lTitles = &titles;
+        player->DiscId.clear();
+        player->Drive = QStringLiteral("E:\\");
+        player->OpenDevice();
+        QCOMPARE(player->LastError, 0u);
+        QVERIFY(player->IsAudioDiscPresent());
+        QVERIFY(player->LoadDisc());
+        player->SetTimeFormat(mci::MCI_FORMAT_TMSF);
+        player->CloseDevice();
+
+        QCOMPARE(player->DiscId, id);
+        QCOMPARE(player->Category, QStringLiteral("rock"));
+        // The entry's own text, joined and split as it stands in the file.
+        const QString text = player->EntryIsUtf8 ? QString::fromUtf8(Joined(bytes, "DTITLE"))
+                                                 : QString::fromLatin1(Joined(bytes, "DTITLE"));
+        const qsizetype separator = text.indexOf(QStringLiteral(" / "));
+        QVERIFY(separator >= 0 || !text.contains(QLatin1Char('/')));
+        QCOMPARE(artist.text(), separator < 0 ? text : text.left(separator));
+        QCOMPARE(title.text(), separator < 0 ? QString() : text.mid(separator + 3));
+        QCOMPARE(titles.count(), made.offsets.size());
+        for (int n = 0; n < titles.count(); ++n) {
+            const QByteArray value = Joined(bytes, "TTITLE" + QByteArray::number(n));
+            QCOMPARE(
+                titles.itemText(n),
+                QStringLiteral("%1) ").arg(n + 1, 2, 10, QLatin1Char('0')) +
+                    (player->EntryIsUtf8 ? QString::fromUtf8(value) : QString::fromLatin1(value)));
+        }
+    }
+};
+
+QTEST_MAIN(TestLocalDatabase)
+#include "tst_localdatabase.moc"

@@ -1,0 +1,340 @@
+// CUE sheets: where tracks and the lead-out fall (file sizes, WAVE data chunks, indexes,
+// gaps, several files), where each frame's audio lies, and the errors of broken sheets.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include "platform/cdrom/CueSheet.h"
+
+using namespace cdrom;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes, int64_t size = -1) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    if (size >= 0) {
+        QVERIFY(f.resize(size));  // sparse: large images cost nothing
+    }
+}
+
+QByteArray Le32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray Le16(quint16 v) {
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray FormatChunk(quint16 channels, quint32 rate = 44100, quint16 bits = 16) {
+    return "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(rate) +
+           Le32(rate * channels * bits / 8) + Le16(channels * bits / 8) + Le16(bits);
+}
+
+// A WAVE file whose data chunk declares declared bytes and holds dataBytes; extra chunks go
+// before the data chunk.
+void WriteWave(const QString& path, qint64 dataBytes, const QByteArray& extra = {},
+               quint16 channels = 2, qint64 declared = -1) {
+    const QByteArray body = "WAVE" + FormatChunk(channels) + extra + "data" +
+                            Le32(quint32(declared >= 0 ? declared : dataBytes));
+    const QByteArray head = "RIFF" + Le32(quint32(body.size() + dataBytes)) + body;
+    WriteFile(path, head, head.size() + dataBytes);
+}
+
+// A folder with the files every sheet below may name.
+struct Images {
+    QTemporaryDir dir;
+    Images() {
+        WriteFile(path("a.bin"), {}, 1000 * 2352);
+        WriteFile(path("b.bin"), {}, 500 * 2352);
+        WriteFile(path("odd.bin"), {}, 2353);  // a frame and one byte: two frames
+        WriteFile(path("big.bin"), {}, 31'752'000);
+        WriteWave(path("c.wav"), 300 * 2352);
+        // A LIST chunk of odd size (padded) before the data.
+        WriteWave(path("list.wav"), 200 * 2352, "LIST" + Le32(5) + QByteArray("abcde\0", 6));
+        // A streaming writer's header: the data size left at its maximum.
+        WriteWave(path("stream.wav"), 100 * 2352, {}, 2, 0xFFFFFFFF);
+        WriteWave(path("mono.wav"), 100 * 2352, {}, 1);
+        WriteFile(path("nodata.wav"), "RIFF" + Le32(28) + "WAVE" + FormatChunk(2));
+        WriteFile(path("junk.wav"), "this is no wave file at all");
+        QDir(dir.path()).mkpath(QStringLiteral("sub"));
+        WriteFile(path("sub/Track One.BIN"), {}, 100 * 2352);
+    }
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    std::optional<Disc> read(const QByteArray& sheet, QString* error,
+                             const QString& name = QStringLiteral("disc.cue")) const {
+        WriteFile(path(name), sheet);
+        return ReadCueSheet(path(name), error);
+    }
+};
+
+QString Starts(const Toc& toc) {
+    QStringList parts;
+    for (const TocTrack& t : toc.tracks) {
+        parts << QString::number(t.start) + (t.audio ? QString() : QStringLiteral("d"));
+    }
+    return parts.join(QLatin1Char(',')) + QStringLiteral(" / ") + QString::number(toc.leadout);
+}
+
+}  // namespace
+
+class TestCueSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void extentsCoverTheDisc();
+    void extentsOfGapsAndFiles();
+    void malformed_data();
+    void malformed();
+    void missingSheet();
+    void waveData_data();
+    void waveData();
+};
+
+void TestCueSheet::layout_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("starts");  // "start,start / lead-out", "d" after a data track
+
+    // 31,752,000 bytes = 13,500 frames; the lead-out at 150 + 13,500 = 03:02:00.
+    QTest::newRow("one BIN") << QByteArray(
+                                    "FILE \"big.bin\" BINARY\n"
+                                    "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
+                             << "150 / 13650";
+    QTest::newRow("a part frame counts whole")
+        << QByteArray("FILE odd.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << "150 / 152";
+    QTest::newRow("tracks in one file, INDEX 00 ignored for the start")
+        << QByteArray(
+               "FILE \"a.bin\" BINARY\n"
+               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 00 00:04:00\n    INDEX 01 00:06:00\n"
+               "  TRACK 03 AUDIO\n    INDEX 01 00:10:10\n")
+        << "150,600,910 / 1150";
+    QTest::newRow("PREGAP shifts the track and all after it")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+               "TRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:04:00\n"
+               "TRACK 03 AUDIO\nINDEX 01 00:08:00\n")
+        << "150,600,900 / 1300";
+    QTest::newRow("PREGAP of track 1")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 00:01:00\nINDEX 01 00:00:00\n")
+        << "225 / 1225";
+    QTest::newRow("POSTGAP shifts the tracks after it")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:00:50\n"
+               "TRACK 02 AUDIO\nINDEX 01 00:04:00\n")
+        << "150,500 / 1200";
+    QTest::newRow("several files")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+               "FILE b.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+               "FILE c.wav WAVE\nTRACK 03 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n")
+        << "150,1150,1800 / 1950";
+    QTest::newRow("a gap kept at the end of the previous file")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+               "TRACK 02 AUDIO\nINDEX 00 00:12:00\n"
+               "FILE b.bin BINARY\nINDEX 01 00:00:00\n")
+        << "150,1150 / 1650";
+    QTest::newRow("a data track first")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+               "TRACK 02 AUDIO\nINDEX 01 00:05:00\n"
+               "TRACK 03 mode2/2352\nINDEX 01 00:10:00\n")
+        << "150d,525,900d / 1150";
+    QTest::newRow("text, flags and remarks are passed over")
+        << QByteArray(
+               "\xEF\xBB\xBFREM GENRE Rock\r\nCATALOG 0000000000000\r\n"
+               "PERFORMER \"Somebody\"\r\nTITLE \"An Album\"\r\n"
+               "FILE \"a.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+               "    FLAGS DCP\r\n    ISRC XX0000000000\r\n    INDEX 01 00:00:00\r\n")
+        << "150 / 1150";
+    QTest::newRow("keywords in any case, names in another folder and case")
+        << QByteArray("file \"sub/track one.bin\" motorola\ntrack 1 audio\nindex 1 00:00:00\n")
+        << "150 / 250";
+    QTest::newRow("WAVE: the data chunk, past other chunks")
+        << QByteArray("FILE list.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << "150 / 350";
+    QTest::newRow("WAVE: an open data size ends with the file")
+        << QByteArray("FILE stream.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") << "150 / 250";
+}
+
+void TestCueSheet::layout() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, starts);
+
+    Images images;
+    QString error;
+    const std::optional<Disc> disc = images.read(sheet, &error);
+    QVERIFY2(disc, qPrintable(error));
+    QCOMPARE(Starts(disc->toc), starts);
+    QCOMPARE(QString::fromStdString(disc->cuePath), images.path(QStringLiteral("disc.cue")));
+}
+
+void TestCueSheet::extentsCoverTheDisc() {
+    Images images;
+    QString error;
+    const std::optional<Disc> disc = images.read(
+        "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:00:10\n"
+        "TRACK 02 AUDIO\nPREGAP 00:00:20\nINDEX 00 00:04:00\nINDEX 01 00:06:00\n"
+        "FILE c.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n",
+        &error);
+    QVERIFY2(disc, qPrintable(error));
+    // Every frame from track 1 to the lead-out lies in exactly one extent, in order.
+    int32_t next = disc->toc.tracks.front().start;
+    for (const AudioExtent& e : disc->extents) {
+        QCOMPARE(e.start, next);
+        QVERIFY(e.frames > 0);
+        next += e.frames;
+    }
+    QCOMPARE(next, disc->toc.leadout);
+}
+
+void TestCueSheet::extentsOfGapsAndFiles() {
+    Images images;
+    QString error;
+    const std::optional<Disc> disc = images.read(
+        "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nPREGAP 00:00:20\nINDEX 00 00:04:00\nINDEX 01 00:06:00\n"
+        "FILE c.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n",
+        &error);
+    QVERIFY2(disc, qPrintable(error));
+    const std::string a = images.path(QStringLiteral("a.bin")).toStdString();
+    const std::string c = images.path(QStringLiteral("c.wav")).toStdString();
+    const int64_t waveHeader = 44;
+    const std::vector<AudioExtent> expected = {
+        {1, 150, 300, AudioFormat::Binary, a, 0},
+        // The PREGAP is silence before the track's first index.
+        {2, 450, 20, AudioFormat::Silence, {}, 0},
+        // From INDEX 00 to the end of a.bin.
+        {2, 470, 700, AudioFormat::Binary, a, 300 * 2352},
+        // c.wav up to track 3's INDEX 01 still belongs to track 2.
+        {2, 1170, 75, AudioFormat::Wave, c, waveHeader},
+        {3, 1245, 225, AudioFormat::Wave, c, waveHeader + 75 * 2352},
+    };
+    QCOMPARE(disc->extents.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QVERIFY2(disc->extents[i] == expected[i], qPrintable(QString::number(i)));
+    }
+    QCOMPARE(Starts(disc->toc), QStringLiteral("150,620,1245 / 1470"));
+}
+
+void TestCueSheet::malformed_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("message");  // what the error must say
+
+    QTest::newRow("missing file") << QByteArray("FILE \"gone.bin\" BINARY\nTRACK 01 AUDIO\n")
+                                  << "disc.cue, line 1: cannot open FILE \"gone.bin\"";
+    QTest::newRow("TRACK before FILE")
+        << QByteArray("REM x\nTRACK 01 AUDIO\n") << "line 2: TRACK before any FILE";
+    QTest::newRow("INDEX before TRACK")
+        << QByteArray("FILE a.bin BINARY\nINDEX 01 00:00:00\n") << "line 2: INDEX before any TRACK";
+    QTest::newRow("file type") << QByteArray("FILE a.mp3 MP3\n") << "line 1: file type MP3";
+    QTest::newRow("FILE without type")
+        << QByteArray("FILE a.bin\n") << "line 1: FILE needs a name and a type";
+    QTest::newRow("track type") << QByteArray("FILE a.bin BINARY\nTRACK 01 MODE1/2048\n")
+                                << "line 2: track type MODE1/2048 is not supported";
+    QTest::newRow("track numbers skip")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\n")
+        << "line 4: TRACK 03 where track 2 was due";
+    QTest::newRow("first track not 1") << QByteArray("FILE a.bin BINARY\nTRACK 02 AUDIO\n")
+                                       << "line 2: TRACK 02 where track 1 was due";
+    QTest::newRow("seconds of 60")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:60:00\n")
+        << "line 3: bad time 00:60:00";
+    QTest::newRow("frames of 75") << QByteArray(
+                                         "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:75\n")
+                                  << "line 3: bad time 00:00:75";
+    QTest::newRow("not a time") << QByteArray(
+                                       "FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP two seconds\n")
+                                << "line 3: PREGAP needs a time";
+    QTest::newRow("no INDEX 01 before the next track")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nTRACK 02 AUDIO\n")
+        << "line 4: track 1 has no INDEX 01";
+    QTest::newRow("no INDEX 01 at the end")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n")
+        << "line 4: track 2 has no INDEX 01";
+    QTest::newRow("INDEX past the end of its file")
+        << QByteArray("FILE b.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:06:50\n")
+        << "line 3: INDEX 00:06:50 lies beyond the end of its FILE (500 frames)";
+    QTest::newRow("INDEX going back")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:05:00\n"
+               "TRACK 02 AUDIO\nINDEX 01 00:04:00\n")
+        << "line 5: INDEX 00:04:00 lies before the index above it";
+    QTest::newRow("two tracks at one place")
+        << QByteArray(
+               "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:05:00\n"
+               "TRACK 02 AUDIO\nINDEX 01 00:05:00\n")
+        << "does not start after track 1";
+    QTest::newRow("second PREGAP")
+        << QByteArray("FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 00:01:00\nPREGAP 00:01:00\n")
+        << "line 4: a second PREGAP for one track";
+    QTest::newRow("unclosed quote")
+        << QByteArray("FILE \"a.bin BINARY\n") << "line 1: a quote is not closed";
+    QTest::newRow("unknown command")
+        << QByteArray("FILE a.bin BINARY\nTRAK 01 AUDIO\n") << "line 2: unknown command TRAK";
+    QTest::newRow("no track") << QByteArray("REM nothing here\n")
+                              << "disc.cue: the sheet has no TRACK";
+    QTest::newRow("WAVE that is no RIFF")
+        << QByteArray("FILE junk.wav WAVE\n") << "line 1: FILE \"junk.wav\": not a RIFF WAVE file";
+    QTest::newRow("WAVE not CD audio")
+        << QByteArray("FILE mono.wav WAVE\n") << "line 1: FILE \"mono.wav\": not CD audio";
+    QTest::newRow("WAVE without data") << QByteArray("FILE nodata.wav WAVE\n")
+                                       << "line 1: FILE \"nodata.wav\": it has no data chunk";
+}
+
+void TestCueSheet::malformed() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, message);
+
+    Images images;
+    QString error;
+    QVERIFY(!images.read(sheet, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestCueSheet::missingSheet() {
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!ReadCueSheet(dir.path() + QStringLiteral("/none.cue"), &error));
+    QVERIFY2(
+        error.startsWith(QStringLiteral("cannot read the CUE sheet %1/none.cue").arg(dir.path())),
+        qPrintable(error));
+}
+
+void TestCueSheet::waveData_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("plain") << "c.wav" << qint64(44) << qint64(300 * 2352);
+    QTest::newRow("after a padded chunk") << "list.wav" << qint64(44 + 14) << qint64(200 * 2352);
+    QTest::newRow("open size") << "stream.wav" << qint64(44) << qint64(100 * 2352);
+}
+
+void TestCueSheet::waveData() {
+    QFETCH(QString, file);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, size);
+
+    Images images;
+    QFile f(images.path(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<WaveData> data = FindWaveData(f, &error);
+    QVERIFY2(data, qPrintable(error));
+    QCOMPARE(data->offset, offset);
+    QCOMPARE(data->size, size);
+}
+
+QTEST_GUILESS_MAIN(TestCueSheet)
+#include "tst_cuesheet.moc"

@@ -1,0 +1,149 @@
+// Drive letters: virtual drives keep theirs, real drives take the free letters from D upward,
+// and the drive type query answers for the roots that name a drive.
+
+#include <QtTest>
+
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/drives/DriveLetters.h"
+#include "support/TestEnv.h"
+
+using namespace drives;
+
+namespace {
+
+// "E" for a virtual drive, "D=/dev/sr0" for a real one.
+QString Describe(const std::vector<DriveEntry>& entries) {
+    QStringList parts;
+    for (const DriveEntry& e : entries) {
+        parts << (e.kind == QLatin1String("real") ? QString(e.letter) + QLatin1Char('=') + e.device
+                                                  : QString(e.letter));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+class TestDriveLetters : public QObject {
+    Q_OBJECT
+
+private slots:
+    void assignLetters_data();
+    void assignLetters();
+    void listsVirtualDrivesByLetter();
+    void driveType_data();
+    void driveType();
+    void openDrive();
+    void parseDriveLetter_data();
+    void parseDriveLetter();
+};
+
+void TestDriveLetters::assignLetters_data() {
+    QTest::addColumn<QString>("virtuals");  // letters
+    QTest::addColumn<QStringList>("real");  // devices in libcdio's order
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("virtual only, sorted") << "EDG" << QStringList() << "D E G";
+    QTest::newRow("real only") << "" << QStringList{"/dev/sr0", "/dev/sr1"}
+                               << "D=/dev/sr0 E=/dev/sr1";
+    QTest::newRow("real around a virtual E")
+        << "E" << QStringList{"/dev/sr0", "/dev/sr1"} << "D=/dev/sr0 E F=/dev/sr1";
+    QTest::newRow("real after D to F")
+        << "FDE" << QStringList{"/dev/cdrom"} << "D E F G=/dev/cdrom";
+    QTest::newRow("virtual below D") << "A" << QStringList{"/dev/sr0"} << "A D=/dev/sr0";
+    QTest::newRow("no letter left")
+        << "DEFGHIJKLMNOPQRSTUVWXY" << QStringList{"/dev/sr0", "/dev/sr1"}
+        << "D E F G H I J K L M N O P Q R S T U V W X Y Z=/dev/sr0";
+}
+
+void TestDriveLetters::assignLetters() {
+    QFETCH(QString, virtuals);
+    QFETCH(QStringList, real);
+    QFETCH(QString, expected);
+
+    std::vector<DriveEntry> v;
+    for (QChar c : virtuals) {
+        v.push_back({c, QStringLiteral("virtual"), QString()});
+    }
+    std::vector<std::string> devices;
+    for (const QString& d : real) {
+        devices.push_back(d.toStdString());
+    }
+    QCOMPARE(Describe(AssignLetters(v, devices)), expected);
+}
+
+void TestDriveLetters::listsVirtualDrivesByLetter() {
+    TestEnv env;
+    QVERIFY(ListDrives().empty());
+    for (char c : {'E', 'D', 'G'}) {
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char(c), std::nullopt));
+    }
+    const std::vector<DriveEntry> all = ListDrives();
+    QCOMPARE(Describe(all), QStringLiteral("D E G"));
+    QCOMPARE(all[1].device, env.drivesFolder() + QStringLiteral("/E.drive"));
+    QCOMPARE(VirtualDrivesFolder(), env.drivesFolder());
+}
+
+void TestDriveLetters::driveType_data() {
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<uint>("type");
+
+    QTest::newRow("a drive") << "E:\\" << uint(DRIVE_CDROM);
+    QTest::newRow("lower case") << "g:\\" << uint(DRIVE_CDROM);
+    QTest::newRow("no drive there") << "F:\\" << uint(DRIVE_NO_ROOT_DIR);
+    QTest::newRow("no backslash") << "E:" << uint(DRIVE_NO_ROOT_DIR);
+    QTest::newRow("a folder") << "E:\\music" << uint(DRIVE_NO_ROOT_DIR);
+    QTest::newRow("not a letter") << "1:\\" << uint(DRIVE_NO_ROOT_DIR);
+    QTest::newRow("empty") << "" << uint(DRIVE_NO_ROOT_DIR);
+}
+
+void TestDriveLetters::driveType() {
+    QFETCH(QString, root);
+    QFETCH(uint, type);
+
+    TestEnv env;
+    QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), std::nullopt));
+    QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('G'), std::nullopt));
+    QCOMPARE(uint(GetDriveType(root)), type);
+}
+
+void TestDriveLetters::openDrive() {
+    TestEnv env;
+    QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), std::nullopt));
+    std::unique_ptr<cdrom::Drive> drive = OpenDrive(QLatin1Char('e'));
+    QVERIFY(drive);
+    QCOMPARE(drive->kind(), std::string("virtual"));
+    QCOMPARE(QString::fromStdString(drive->device()),
+             env.drivesFolder() + QStringLiteral("/E.drive"));
+    QVERIFY(!OpenDrive(QLatin1Char('F')));
+}
+
+void TestDriveLetters::parseDriveLetter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("letter");  // empty: none
+
+    QTest::newRow("letter") << "E"
+                            << "E";
+    QTest::newRow("colon") << "e:"
+                           << "E";
+    QTest::newRow("root") << "Z:\\"
+                          << "Z";
+    QTest::newRow("slash") << "E:/"
+                           << "";
+    QTest::newRow("two letters") << "EF:"
+                                 << "";
+    QTest::newRow("digit") << "5:"
+                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDriveLetters::parseDriveLetter() {
+    QFETCH(QString, text);
+    QFETCH(QString, letter);
+
+    const QChar c = ParseDriveLetter(text);
+    QCOMPARE(c.isNull() ? QString() : QString(c), letter);
+}
+
+QTEST_GUILESS_MAIN(TestDriveLetters)
+#include "tst_driveletters.moc"

@@ -1,0 +1,277 @@
+// The ondrix-drive tool, run as its own process: the drive list, managing virtual drives,
+// bad input that fails and changes nothing, and a play seen from a second process.
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <map>
+
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run Tool(const QStringList& args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"), args);
+    Run r;
+    if (!p.waitForFinished(30'000) || p.exitStatus() != QProcess::NormalExit) {
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// Every file of the drives' folder with its contents.
+std::map<QString, QByteArray> Snapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (f.open(QIODevice::ReadOnly)) {
+            files[name] = f.readAll();
+        }
+    }
+    return files;
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+class TestOndrixDrive : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listIsEmptyWithoutDrives();
+    void listsDrivesByLetter();
+    void createAndInsertDiscs();
+    void trayCommands();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+    void secondProcessSeesThePlay();
+    void help();
+};
+
+void TestOndrixDrive::listIsEmptyWithoutDrives() {
+    TestEnv env;
+    const Run r = Tool({QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString());
+}
+
+void TestOndrixDrive::listsDrivesByLetter() {
+    TestEnv env;
+    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
+    QCOMPARE(Tool({"create", "d:"}).exitCode, 0);
+    QCOMPARE(Tool({"create", "G:", "--toc", "150,14665", "--leadout", "30000"}).exitCode, 0);
+    QCOMPARE(Tool({"eject", "G:"}).exitCode, 0);
+    const Run r = Tool({QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 0);
+    const QString folder = env.drivesFolder();
+    QCOMPARE(r.out,
+             QStringLiteral("D: virtual tray=closed media=no mode=none device=%1/D.drive\n"
+                            "E: virtual tray=closed media=yes mode=stopped device=%1/E.drive\n"
+                            "G: virtual tray=open media=no mode=none device=%1/G.drive\n")
+                 .arg(folder));
+}
+
+void TestOndrixDrive::createAndInsertDiscs() {
+    TestEnv env;
+    QCOMPARE(Tool({"create", "E:", "--toc", "150,14665,31585", "--leadout", "51116", "--data", "3",
+                   "--toc-delay-ms", "250"})
+                 .exitCode,
+             0);
+    std::optional<cdrom::VirtualState> s = cdrom::VirtualDrive::read(QLatin1Char('E'));
+    QVERIFY(s && s->disc);
+    QCOMPARE(s->disc->toc.trackCount(), 3);
+    QCOMPARE(s->disc->toc.leadout, 51116);
+    QVERIFY(s->disc->toc.tracks[1].audio);
+    QVERIFY(!s->disc->toc.tracks[2].audio);
+    QCOMPARE(s->tocDelayMs, 250);
+
+    // A CUE sheet, by a path relative to where the tool runs.
+    QFile bin(env.root() + QStringLiteral("/disc.bin"));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(31'752'000));
+    WriteText(env.root() + QStringLiteral("/disc.cue"),
+              "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    QProcess p;
+    p.setWorkingDirectory(env.root());
+    p.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"),
+            {"insert", "E:", "--cue", "disc.cue"});
+    QVERIFY(p.waitForFinished(30'000));
+    QCOMPARE(p.exitCode(), 0);
+    s = cdrom::VirtualDrive::read(QLatin1Char('E'));
+    QVERIFY(s && s->disc);
+    QCOMPARE(s->disc->toc.leadout, 13650);  // 03:02:00
+    QCOMPARE(QString::fromStdString(s->disc->cuePath), env.root() + QStringLiteral("/disc.cue"));
+    QCOMPARE(s->tocDelayMs, 250);  // kept when none is given
+
+    const Run status = Tool({"status", "E:"});
+    QCOMPARE(status.exitCode, 0);
+    QCOMPARE(status.out, QStringLiteral("mode: stopped (525)\nTMSF: 01 00:00:00\nMSF: 00:02:00\n"));
+
+    QCOMPARE(Tool({"insert", "E:", "--demo", "--toc-delay-ms", "0"}).exitCode, 0);
+    s = cdrom::VirtualDrive::read(QLatin1Char('E'));
+    QCOMPARE(s->disc->toc.trackCount(), 12);
+    QCOMPARE(s->tocDelayMs, 0);
+}
+
+void TestOndrixDrive::trayCommands() {
+    TestEnv env;
+    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
+    QCOMPARE(Tool({"eject", "E:"}).exitCode, 0);
+    QCOMPARE(Tool({"status", "E:"}).out,
+             QStringLiteral("mode: door open (530)\nTMSF: -\nMSF: -\n"));
+    QCOMPARE(Tool({"close", "E:"}).exitCode, 0);
+    QCOMPARE(Tool({"status", "E:"}).out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("mode: stopped (525)"));
+    QCOMPARE(Tool({"remove", "E:"}).exitCode, 0);
+    QCOMPARE(Tool({"list"}).out, QString());
+}
+
+void TestOndrixDrive::badInputChangesNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no command") << QStringList() << 2 << "Usage: ondrix-drive";
+    QTest::newRow("unknown command")
+        << QStringList{"spin", "E:"} << 2 << "unknown command \"spin\"";
+    QTest::newRow("create an existing drive")
+        << QStringList{"create", "E:", "--demo"} << 1 << "virtual drive E: exists already";
+    QTest::newRow("not a letter") << QStringList{"create", "1:"} << 2
+                                  << "\"1:\" is not a drive letter";
+    QTest::newRow("create without a letter") << QStringList{"create"} << 2 << "give a drive letter";
+    QTest::newRow("starts falling")
+        << QStringList{"create", "Q:", "--toc", "150,100", "--leadout", "500"} << 1
+        << "bad table of contents: track 2 (frame 100) does not start after track 1";
+    QTest::newRow("lead-out inside the last track")
+        << QStringList{"create", "Q:", "--toc", "150,400", "--leadout", "401"} << 1
+        << "bad table of contents: the lead-out";
+    QTest::newRow("no lead-out") << QStringList{"create", "Q:", "--toc", "150"} << 2
+                                 << "--toc needs a --leadout";
+    QTest::newRow("start not a number")
+        << QStringList{"create", "Q:", "--toc", "150,x", "--leadout", "500"} << 2
+        << "--toc wants frame numbers";
+    QTest::newRow("data track not on the disc")
+        << QStringList{"create", "Q:", "--toc", "150", "--leadout", "500", "--data", "2"} << 1
+        << "--data names track 2 of a disc of 1 tracks";
+    QTest::newRow("lead-out without a toc") << QStringList{"create", "Q:", "--leadout", "500"} << 2
+                                            << "--leadout and --data belong to a --toc";
+    QTest::newRow("missing CUE") << QStringList{"create", "Q:", "--cue", "/nonexistent/x.cue"} << 1
+                                 << "cannot read the CUE sheet /nonexistent/x.cue";
+    QTest::newRow("malformed CUE") << QStringList{"create", "Q:", "--cue", "@bad.cue"} << 1
+                                   << "bad.cue, line 2: TRACK 02 where track 1 was due";
+    QTest::newRow("two discs") << QStringList{"create", "Q:", "--demo", "--cue", "x.cue"} << 2
+                               << "give one disc";
+    QTest::newRow("unknown option")
+        << QStringList{"create", "Q:", "--fast"} << 2 << "unknown argument \"--fast\"";
+    QTest::newRow("option without value")
+        << QStringList{"create", "Q:", "--toc"} << 2 << "--toc needs a value";
+    QTest::newRow("negative delay") << QStringList{"create", "Q:", "--toc-delay-ms", "-5"} << 1
+                                    << "the delay must lie between 0 and";
+    QTest::newRow("insert into no drive")
+        << QStringList{"insert", "Q:", "--demo"} << 1 << "no virtual drive Q:";
+    QTest::newRow("insert without a disc")
+        << QStringList{"insert", "E:"} << 2 << "insert needs a disc";
+    QTest::newRow("insert a malformed CUE")
+        << QStringList{"insert", "E:", "--cue", "@bad.cue"} << 1 << "bad.cue, line 2";
+    QTest::newRow("insert with a bad delay")
+        << QStringList{"insert", "E:", "--demo", "--toc-delay-ms", "999999"} << 1
+        << "the delay must lie between 0 and";
+    QTest::newRow("eject no drive") << QStringList{"eject", "Q:"} << 1 << "no virtual drive Q:";
+    QTest::newRow("close no drive") << QStringList{"close", "Q:"} << 1 << "no virtual drive Q:";
+    QTest::newRow("remove no drive") << QStringList{"remove", "Q:"} << 1 << "no virtual drive Q:";
+    QTest::newRow("eject two drives")
+        << QStringList{"eject", "E:", "F:"} << 2 << "give one drive letter";
+    QTest::newRow("status of no drive")
+        << QStringList{"status", "Q:"} << 1 << "Q: No CD drive has this drive letter.";
+    QTest::newRow("list with arguments")
+        << QStringList{"list", "E:"} << 2 << "list takes no arguments";
+}
+
+void TestOndrixDrive::badInputChangesNothing() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    TestEnv env;
+    WriteText(env.root() + QStringLiteral("/bad.cue"),
+              "FILE \"bad.cue\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    for (QString& a : args) {
+        a.replace(QLatin1Char('@'), env.root() + QLatin1Char('/'));
+    }
+    QCOMPARE(Tool({"create", "E:", "--toc", "150,14665", "--leadout", "30000"}).exitCode, 0);
+    QCOMPARE(Tool({"create", "F:"}).exitCode, 0);
+    const auto before = Snapshot(env.drivesFolder());
+
+    const Run r = Tool(args);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QVERIFY(Snapshot(env.drivesFolder()) == before);
+}
+
+void TestOndrixDrive::secondProcessSeesThePlay() {
+    TestEnv env;  // the system clock: the play runs in real time for both processes
+    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
+
+    mci::MciOpenParams open;
+    open.deviceType = mci::CdAudioDeviceType;
+    open.elementName = "E:\\";
+    QCOMPARE(
+        mci::mciSendCommand(0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT, &open),
+        0u);
+    mci::MciSetParams set;
+    set.timeFormat = mci::MCI_FORMAT_TMSF;
+    QCOMPARE(mci::mciSendCommand(open.deviceId, mci::MCI_SET, mci::MCI_SET_TIME_FORMAT, &set), 0u);
+    mci::MciPlayParams play;
+    play.from = mci::MakeTmsf(3, 0, 0, 0);
+    play.to = mci::MakeTmsf(4, 0, 0, 0);
+    QCOMPARE(mci::mciSendCommand(open.deviceId, mci::MCI_PLAY, mci::MCI_FROM | mci::MCI_TO, &play),
+             0u);
+    // The device is closed, and the drive plays on for the other process.
+    QCOMPARE(mci::mciSendCommand(open.deviceId, mci::MCI_CLOSE, mci::MCI_WAIT, nullptr), 0u);
+
+    const Run r = Tool({"status", "E:"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("mode: playing (526)"));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("TMSF: 03 00:")), qPrintable(r.out));
+    QCOMPARE(Tool({"list"}).out.section(QLatin1Char(' '), 0, 4),
+             QStringLiteral("E: virtual tray=closed media=yes mode=playing"));
+
+    // The drive's own button, pressed from the other process, ends the play here too.
+    QCOMPARE(Tool({"eject", "E:"}).exitCode, 0);
+    cdrom::VirtualDrive drive(QLatin1Char('E'));
+    cdrom::Status s;
+    QCOMPARE(drive.status(s), cdrom::Error::None);
+    QVERIFY(s.trayOpen);
+    QVERIFY(!s.mediaPresent);
+    QCOMPARE(s.state, cdrom::AudioState::Stopped);
+}
+
+void TestOndrixDrive::help() {
+    const Run r = Tool({QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    for (const char* command : {"list", "create", "insert", "eject", "close", "remove", "status"}) {
+        QVERIFY2(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
+    }
+    QVERIFY(r.out.contains(QStringLiteral("--toc START,START,...")));
+}
+
+QTEST_GUILESS_MAIN(TestOndrixDrive)
+#include "tst_ondrixdrive.moc"

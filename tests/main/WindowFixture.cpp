@@ -1,0 +1,157 @@
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include "database/misc_u.h"
+#include "main/Toc_u.h"
+#include "platform/cdrom/Clock.h"
+#include "platform/mci/Mci.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+
+namespace windowtest {
+
+using namespace cdrom;
+
+Disc DiscOfLengths(const std::vector<int32_t>& frames) {
+    Disc disc;
+    int32_t start = LeadInFrames;
+    for (int32_t length : frames) {
+        disc.toc.tracks.push_back({start, true});
+        start += length;
+    }
+    // The last track ends one frame before the lead-out.
+    disc.toc.leadout = start + 1;
+    return disc;
+}
+
+Disc LongDisc() {
+    return DiscOfLengths({150 * FramesPerSecond, 180 * FramesPerSecond, 250 * FramesPerSecond + 30,
+                          60 * FramesPerSecond});
+}
+
+Disc DataDisc() {
+    Disc disc = DiscOfLengths({300 * FramesPerSecond, 200 * FramesPerSecond});
+    disc.toc.tracks[0].audio = false;
+    return disc;
+}
+
+bool CreateDrive(QChar letter, const std::optional<Disc>& disc) {
+    QString error;
+    const bool ok = VirtualDrive::create(letter, disc, 0, &error);
+    if (!ok) {
+        qWarning("drive %c: %s", letter.toLatin1(), qPrintable(error));
+    }
+    return ok;
+}
+
+VirtualState DriveState(QChar letter) {
+    const std::optional<VirtualState> state = VirtualDrive::read(letter);
+    return state ? state->settled(NowMs()) : VirtualState{};
+}
+
+uint32_t DrivePosition(QChar letter) {
+    const VirtualState state = DriveState(letter);
+    if (!state.disc) {
+        return 0;
+    }
+    const cdrom::Toc& toc = state.disc->toc;
+    const int32_t frame = state.positionAt(NowMs());
+    const int t = std::max(1, toc.trackAt(frame));
+    const int32_t offset = frame - toc.tracks[t - 1].start;
+    return mci::MakeTmsf(t, offset / FramesPerMinute, offset / FramesPerSecond % 60,
+                         offset % FramesPerSecond);
+}
+
+void ResetSettings() {
+    PlayOnInsert = false;
+    StopOnExit = false;
+    SaveOnExit = false;
+    IntroTime = 10;
+    SiteIndex = 0;
+    SiteName.clear();
+    EMail.clear();
+    PlayListActive = false;
+}
+
+Window::Window() {
+    ResetSettings();
+}
+
+Window::~Window() {
+    close();
+}
+
+bool Window::open() {
+    main = std::make_unique<TMain>();
+    // The handlers are ticked by hand; the timers keep their running state, not their pace.
+    for (QTimer* timer : {main->Timer, main->Timer1, main->Timer2}) {
+        timer->setInterval(24 * 3600 * 1000);
+    }
+    return waitForLoad();
+}
+
+bool Window::waitForLoad() {
+    // Each step of the worker is an event for the UI thread: wait for events, not for time.
+    QElapsedTimer waited;
+    waited.start();
+    while (main->IsLoading() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return !main->IsLoading();
+}
+
+void Window::close() {
+    if (!main) {
+        return;
+    }
+    waitForLoad();
+    main->close();
+    main.reset();
+    // An ended program leaves its device open; the next window starts as a new process would.
+    DeviceOpen = false;
+}
+
+void Window::second() {
+    clk.advanceMs(1000);
+    main->TimerTimer();
+}
+
+void Window::seconds(int n) {
+    for (int i = 0; i < n; ++i) {
+        second();
+    }
+}
+
+void Window::pick(int index) {
+    main->List->setCurrentIndex(index);
+    emit main->List->activated(index);
+}
+
+QString Window::display() const {
+    return main->Display->text();
+}
+
+QString Window::panel(int i) const {
+    return main->StatusPanels[i]->text();
+}
+
+bool Window::enabled(const char* name) const {
+    if (auto* action = main->findChild<QAction*>(QLatin1String(name))) {
+        return action->isEnabled();
+    }
+    if (auto* widget = main->findChild<QWidget*>(QLatin1String(name))) {
+        return widget->isEnabled();
+    }
+    qWarning("no component %s", name);
+    return false;
+}
+
+}  // namespace windowtest

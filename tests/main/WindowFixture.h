@@ -1,0 +1,71 @@
+#pragma once
+// A main window on virtual drives with a manual clock, for tests that play a disc as a user
+// would: the window's own timers never fire by themselves (their intervals are stretched), so
+// a test ticks the play clock, the poll and the skip timer by calling their handlers.
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "main/Main_u.h"
+#include "platform/cdrom/Disc.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "support/TestEnv.h"
+
+namespace windowtest {
+
+// A disc of audio tracks with the given lengths in frames, track 1 at 00:02:00; the last
+// track's reported length is exactly its given length.
+cdrom::Disc DiscOfLengths(const std::vector<int32_t>& frames);
+// Four tracks: 02:30, 03:00, 04:10:30, 01:00.
+cdrom::Disc LongDisc();
+// A disc whose first track is data.
+cdrom::Disc DataDisc();
+
+bool CreateDrive(QChar letter, const std::optional<cdrom::Disc>& disc);
+
+// The drive's state as another process would read it now.
+cdrom::VirtualState DriveState(QChar letter);
+// Where the drive's head stands now, as a track and the time within it (TMSF).
+uint32_t DrivePosition(QChar letter);
+
+// The settings variables as before any settings are read, with a given intro time.
+void ResetSettings();
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Builds the main window and waits until its first load (if any) has finished.
+    bool open();
+    // Waits until the running load has finished.
+    bool waitForLoad();
+    // Closes the window (the close steps run when allowed) and drops it.
+    void close();
+
+    TMain& w() { return *main; }
+    TMain* operator->() { return main.get(); }
+    ManualClock& clock() { return clk; }
+
+    // One second of music, then one tick of the play clock.
+    void second();
+    // n ticks of the play clock, one second apart.
+    void seconds(int n);
+    // Selects a list item as the user does.
+    void pick(int index);
+
+    QString display() const;
+    QString panel(int i) const;
+    bool enabled(const char* name) const;
+
+private:
+    TestEnv env;
+    ManualClock clk;
+    std::unique_ptr<TMain> main;
+};
+
+}  // namespace windowtest

@@ -1,0 +1,428 @@
+// The main window's spine: its layout and menu, start-up on no drive, an empty drive and
+// several drives, a device error, and closing.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "WindowFixture.h"
+#include "database/misc_u.h"
+#include "platform/cdrom/DemoDisc.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+
+using namespace windowtest;
+using cdrom::AudioState;
+
+namespace {
+
+const QStringList EmptyStateEnabled = {"Eject", "Eject1"};
+const QStringList TransportControls = {
+    "Play",  "Pause", "Stop",   "Next_Track", "Previous_Track", "Skip_Forwards",   "Skip_Backwards",
+    "Eject", "Play1", "Pause1", "Stop1",      "Next_Track1",    "Previous_Track1", "Eject1"};
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void menu_data();
+    void menu();
+    void windowFrame();
+    void timers();
+    void noDriveEndsTheProgram();
+    void emptyDriveShowsNoDisc_data();
+    void emptyDriveShowsNoDisc();
+    void driveLetters_data();
+    void driveLetters();
+    void driveLettersChange();
+    void deviceErrorEndsWithoutCloseSteps();
+    void closeLeavesTheDiscPlaying_data();
+    void closeLeavesTheDiscPlaying();
+    void closeRefusedWhileExitDisabled();
+    void minimisedWindowShowsApplicationTitle();
+};
+
+void TestMainWindow::cleanup() {
+    DeviceOpen = false;
+}
+
+void TestMainWindow::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");  // caption, or hint of a speed button
+
+    QTest::newRow("Panel") << "Panel" << QRect(8, 8, 169, 57) << QString();
+    QTest::newRow("Display") << "Display" << QRect(1, 2, 160, 39) << "(--) --:--";
+    QTest::newRow("Time") << "Time" << QRect(8, 40, 95, 13) << "Track Time Elapsed";
+    QTest::newRow("Play") << "Play" << QRect(200, 8, 75, 25) << "Play";
+    QTest::newRow("Pause") << "Pause" << QRect(275, 8, 25, 25) << "Pause";
+    QTest::newRow("Stop") << "Stop" << QRect(300, 8, 25, 25) << "Stop";
+    QTest::newRow("Previous_Track")
+        << "Previous_Track" << QRect(200, 40, 25, 25) << "Previous Track";
+    QTest::newRow("Skip_Backwards")
+        << "Skip_Backwards" << QRect(225, 40, 25, 25) << "Skip Backwards";
+    QTest::newRow("Skip_Forwards") << "Skip_Forwards" << QRect(250, 40, 25, 25) << "Skip Forwards";
+    QTest::newRow("Next_Track") << "Next_Track" << QRect(275, 40, 25, 25) << "Next Track";
+    QTest::newRow("Eject") << "Eject" << QRect(300, 40, 25, 25) << "Eject";
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(48, 76, 281, 21) << QString();
+    QTest::newRow("ArtistName") << "ArtistName" << QRect(56, 80, 265, 13) << QString();
+    QTest::newRow("Bevel2") << "Bevel2" << QRect(48, 100, 281, 21) << QString();
+    QTest::newRow("TitleName") << "TitleName" << QRect(56, 104, 265, 13) << QString();
+    QTest::newRow("List") << "List" << QRect(48, 124, 281, 21) << QString();
+    QTest::newRow("DriveLetters") << "DriveLetters" << QRect(292, 100, 37, 21) << QString();
+    QTest::newRow("StatusBar") << "StatusBar" << QRect(0, 147, 332, 19) << QString();
+}
+
+void TestMainWindow::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    Window window;
+    window.open();  // no drive: the window stays as it was built
+    auto* widget = window->findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->geometry(), place);
+    if (auto* button = qobject_cast<QToolButton*>(widget)) {
+        QCOMPARE(button->toolTip(), text);
+        QVERIFY(button->autoRaise());
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->icon().pixmap(16, 16).isNull());
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->text(), text);
+    }
+}
+
+void TestMainWindow::menu_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+
+    auto row = [](const char* menu, const char* name, const char* caption, const char* shortcut,
+                  bool enabled, bool checked) {
+        QTest::newRow(name) << menu << name << caption << shortcut << enabled << checked;
+    };
+    row("Disc", "PlayList1", "Edit Play &List...", "", false, false);
+    row("Disc", "Exit1", "E&xit", "", true, false);
+    row("View", "DiscInformation", "Disc &Information", "", true, true);
+    row("View", "StatusBar1", "&Status Bar", "", true, true);
+    row("View", "TrackTimeElapsed", "Track Time &Elapsed", "", true, true);
+    row("View", "TrackTimeRemaining", "Track Time &Remaining", "", true, false);
+    row("View", "Contents1", "Contents", "", false, false);
+    row("View", "SpecialInformation1", "Special Information", "", false, false);
+    row("Actions", "Play1", "&Play", "Ctrl+P", true, false);
+    row("Actions", "Stop1", "&Stop", "Ctrl+S", true, false);
+    row("Actions", "Pause1", "P&ause", "Ctrl+A", true, false);
+    row("Actions", "Eject1", "&Eject", "Ctrl+E", true, false);
+    row("Actions", "Next_Track1", "&Next track", "Ctrl+N", true, false);
+    row("Actions", "Previous_Track1", "P&revious track", "Ctrl+R", true, false);
+    row("Actions", "RetrievefromCDDB1", "Retrieve from CDDB", "F5", false, false);
+    row("Actions", "SubmittoCDDB1", "Submit to CDDB", "F6", false, false);
+    row("Options", "ContiniousPlay", "&Continuous Play", "", true, true);
+    row("Options", "RepeatTrack", "Repeat Track", "", true, false);
+    row("Options", "RandomOrder", "&Random Order", "", false, false);
+    row("Options", "IntroPlay", "&Intro Play", "", true, false);
+    row("Options", "Preferen1", "&Preferences", "", true, false);
+    row("Help", "OndrixWebPage1", "Ondrix Web Page...", "", true, false);
+    row("Help", "AboutOndrix", "About Ondrix...", "", true, false);
+}
+
+void TestMainWindow::menu() {
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    Window window;
+    window.open();  // no drive: the menu stays as it was built
+    auto* owner = window->findChild<QMenu*>(menu);
+    QVERIFY(owner);
+    QVERIFY(window->Menu->actions().contains(owner->menuAction()));
+    auto* item = window->findChild<QAction*>(name);
+    QVERIFY(item);
+    QVERIFY(owner->actions().contains(item));
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(item->isEnabled(), enabled);
+    QCOMPARE(item->isChecked(), checked);
+    QCOMPARE(item->isVisible(), name != QLatin1String("SubmittoCDDB1"));
+}
+
+void TestMainWindow::windowFrame() {
+    Window window;
+    CreateDrive('E', std::nullopt);
+    QVERIFY(window.open());
+    TMain& w = window.w();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ondrix 1.32"));
+    QCOMPARE(w.ApplicationTitle(), QStringLiteral("Ondrix"));
+    QCOMPARE(w.centralWidget()->size(), QSize(332, 166));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QCOMPARE(w.height(), 166 + w.menuBar()->sizeHint().height());
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!w.StatusBar->isSizeGripEnabled());
+    QCOMPARE(w.StatusPanels[0]->width(), 118);
+    QCOMPARE(w.StatusPanels[1]->x(), 120);
+    QCOMPARE(w.StatusPanels[2]->x(), 310);
+    QVERIFY(w.StatusPanels[2]->alignment() & Qt::AlignRight);
+    QCOMPARE(w.Display->font().pixelSize(), 24);
+    QCOMPARE(w.Time->font().pixelSize(), 11);
+    QCOMPARE(w.Panel->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(w.Display->palette().color(QPalette::Disabled, QPalette::WindowText),
+             QColor(Qt::white));
+    QCOMPARE(w.Label_Track->buddy(), w.List);
+}
+
+void TestMainWindow::timers() {
+    TestEnv env;
+    ResetSettings();
+    CreateDrive('E', std::nullopt);
+    TMain w;
+    QCOMPARE(w.Timer->interval(), 1000);
+    QCOMPARE(w.Timer1->interval(), 2000);
+    QCOMPARE(w.Timer2->interval(), 50);
+    // The play clock and the skip timer wait; the poll runs from the start.
+    QVERIFY(!w.Timer->isActive());
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(!w.Timer2->isActive());
+    QVERIFY(w.close());
+    QVERIFY(!DeviceOpen);
+}
+
+void TestMainWindow::noDriveEndsTheProgram() {
+    Window window;
+    window.open();
+    QCOMPARE(ui::Recorded().messages, QStringList{"Please buy you a CD-ROM!"});
+    QVERIFY(ui::Recorded().ended);
+    // Start-up ended there: no device was opened and nothing is polled.
+    QVERIFY(!DeviceOpen);
+    QVERIFY(!window->Timer1->isActive());
+    QCOMPARE(window->DriveLetters->count(), 0);
+}
+
+void TestMainWindow::emptyDriveShowsNoDisc_data() {
+    QTest::addColumn<bool>("trayOpen");
+    QTest::newRow("no disc") << false;
+    QTest::newRow("door open") << true;
+}
+
+void TestMainWindow::emptyDriveShowsNoDisc() {
+    QFETCH(bool, trayOpen);
+    Window window;
+    if (trayOpen) {
+        CreateDrive('E', cdrom::DemoDisc());
+        QVERIFY(cdrom::VirtualDrive::eject('E'));
+    } else {
+        CreateDrive('E', std::nullopt);
+    }
+    QVERIFY(window.open());
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    QVERIFY(!ui::Recorded().ended);
+    QVERIFY(!window->IsLoading());
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
+    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
+    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
+    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
+    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
+    QCOMPARE(window.panel(2), QString());
+    QCOMPARE(window->DiscState, 1);
+    for (const QString& name : TransportControls) {
+        QCOMPARE(window.enabled(qPrintable(name)), EmptyStateEnabled.contains(name));
+    }
+    for (const char* name : {"List", "Panel", "TrackTimeElapsed", "TrackTimeRemaining",
+                             "RetrievefromCDDB1", "RandomOrder", "PlayList1", "Contents1"}) {
+        QVERIFY2(!window.enabled(name), name);
+    }
+    QVERIFY(window.enabled("Exit1"));
+    QVERIFY(DeviceOpen);
+}
+
+void TestMainWindow::driveLetters_data() {
+    QTest::addColumn<QString>("letters");  // as created
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("one drive") << "E" << QStringList{"E:"} << false;
+    QTest::newRow("E, D and G") << "EDG" << QStringList{"D:", "E:", "G:"} << true;
+}
+
+void TestMainWindow::driveLetters() {
+    QFETCH(QString, letters);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, shown);
+    Window window;
+    for (QChar letter : letters) {
+        QVERIFY(CreateDrive(letter, std::nullopt));
+    }
+    QVERIFY(window.open());
+    QStringList items;
+    for (int i = 0; i < window->DriveLetters->count(); ++i) {
+        items.append(window->DriveLetters->itemText(i));
+    }
+    QCOMPARE(items, listed);
+    QCOMPARE(window->DriveLetters->isVisibleTo(&window.w()), shown);
+    // The first drive is the one opened.
+    QCOMPARE(window->DriveLetters->currentIndex(), 0);
+    QCOMPARE(window->Player->Drive, listed.first() + QLatin1Char('\\'));
+}
+
+void TestMainWindow::driveLettersChange() {
+    Window window;
+    QVERIFY(CreateDrive('D', cdrom::DemoDisc()));
+    QVERIFY(CreateDrive('E', std::nullopt));
+    QVERIFY(window.open());
+    QCOMPARE(window->List->count(), 12);
+    window->PlayClick();
+    window.second();
+
+    // The user picks the empty drive: the disc of the other one stops.
+    window->DriveLetters->setCurrentIndex(1);
+    emit window->DriveLetters->activated(1);
+    QVERIFY(!window->IsLoading());
+    QCOMPARE(window->Player->Drive, QStringLiteral("E:\\"));
+    QCOMPARE(DriveState('D').mode, AudioState::Stopped);
+    QCOMPARE(window->DiscState, 1);
+    QCOMPARE(window->List->count(), 0);
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
+    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
+    for (const QString& name : TransportControls) {
+        QCOMPARE(window.enabled(qPrintable(name)), EmptyStateEnabled.contains(name));
+    }
+    // Nothing is left for the disc's own commands to work on.
+    for (const char* name : {"RandomOrder", "PlayList1", "Contents1", "SpecialInformation1"}) {
+        QVERIFY2(!window.enabled(name), name);
+    }
+
+    // And back: the disc loads again, where the drive was stopped.
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    window->DriveLetters->setCurrentIndex(0);
+    emit window->DriveLetters->activated(0);
+    QVERIFY(window->IsLoading());
+    QVERIFY(window.waitForLoad());
+    QCOMPARE(window->List->count(), 12);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
+    QVERIFY(!window->IsPlaying);
+    QVERIFY(window.enabled("Contents1"));
+    QVERIFY(ui::Recorded().messages.isEmpty());
+}
+
+void TestMainWindow::deviceErrorEndsWithoutCloseSteps() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    StopOnExit = true;  // a close step would stop the drive
+    window->PlayClick();
+    window.clock().advanceMs(3000);
+
+    // A track the disc does not have.
+    window->Player->SeekTo(mci::MakeTmsf(40, 0, 0, 0));
+    QCOMPARE(ui::Recorded().messages.size(), 1);
+    QVERIFY(!ui::Recorded().messages.first().isEmpty());
+    QVERIFY(ui::Recorded().ended);
+    QVERIFY(!window->Timer->isActive());
+    QVERIFY(!window->Timer1->isActive());
+
+    // Where the end is only recorded, what the failing command does next is no new error.
+    window->Player->SeekTo(mci::MakeTmsf(41, 0, 0, 0));
+    QCOMPARE(ui::Recorded().messages.size(), 1);
+
+    // Closing now runs no close step: the drive is not stopped, the device not closed.
+    QVERIFY(window->close());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QVERIFY(DeviceOpen);
+}
+
+void TestMainWindow::closeLeavesTheDiscPlaying_data() {
+    QTest::addColumn<bool>("stopOnExit");
+    QTest::newRow("StopOnExit off") << false;
+    QTest::newRow("StopOnExit on") << true;
+}
+
+void TestMainWindow::closeLeavesTheDiscPlaying() {
+    QFETCH(bool, stopOnExit);
+    const cdrom::Disc disc = cdrom::DemoDisc();
+    Window window;
+    CreateDrive('E', disc);
+    QVERIFY(window.open());
+    StopOnExit = stopOnExit;
+    window.pick(9);  // track 10
+    window->PlayClick();
+    window.clock().advanceMs(5000);
+    window->Exit1->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!DeviceOpen);
+    QVERIFY(ui::Recorded().messages.isEmpty());
+
+    const cdrom::VirtualState state = DriveState('E');
+    if (stopOnExit) {
+        QCOMPARE(state.mode, AudioState::Stopped);
+        return;
+    }
+    // Another process sees the drive playing on, up to the end of the last track.
+    QCOMPARE(state.mode, AudioState::Playing);
+    QCOMPARE(mci::TmsfTrack(DrivePosition('E')), 10);
+    // The last track ends one frame before the lead-out.
+    QCOMPARE(state.rangeEnd, disc.toc.leadout - 1);
+    window.clock().advanceMs(20 * 60 * 1000);
+    const cdrom::VirtualState later = DriveState('E');
+    QCOMPARE(later.mode, AudioState::Stopped);
+    QCOMPARE(later.position, state.rangeEnd);
+}
+
+void TestMainWindow::closeRefusedWhileExitDisabled() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    StopOnExit = true;
+    window->PlayClick();
+    // As while a disc loads.
+    window->Exit1->setEnabled(false);
+    QVERIFY(!window->close());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QVERIFY(DeviceOpen);
+    QVERIFY(ui::Recorded().messages.isEmpty());
+
+    window->Exit1->setEnabled(true);
+    QVERIFY(window->close());
+    QCOMPARE(DriveState('E').mode, AudioState::Stopped);
+    QVERIFY(!DeviceOpen);
+}
+
+void TestMainWindow::minimisedWindowShowsApplicationTitle() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    TMain& w = window.w();
+    QSignalSpy titles(&w, &TMain::applicationTitleChanged);
+    w.show();
+    w.PlayClick();
+    window.second();
+    QCOMPARE(w.ApplicationTitle(), QStringLiteral("Ondrix (01) 00:01"));
+    QCOMPARE(titles.last().first().toString(), QStringLiteral("Ondrix (01) 00:01"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ondrix 1.32"));
+    w.setWindowState(Qt::WindowMinimized);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ondrix (01) 00:01"));
+    window.second();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ondrix (01) 00:02"));
+    w.setWindowState(Qt::WindowNoState);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ondrix 1.32"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

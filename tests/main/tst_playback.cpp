@@ -1,0 +1,830 @@
+// Playing a disc as a user would, on a virtual drive with a manual clock: the transport
+// commands, the play modes, the held skips, the time display and its modes, the disc poll and
+// the View menu. The play clock, the poll and the skip timer are ticked by calling them.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <algorithm>
+
+#include "BuildSettings.h"
+#include "WindowFixture.h"
+#include "database/misc_u.h"
+#include "platform/cdrom/DemoDisc.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+
+using namespace windowtest;
+using cdrom::AudioState;
+using mci::MakeTmsf;
+
+namespace {
+
+QStringList Items(const QComboBox& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) {
+        items.append(list.itemText(i));
+    }
+    return items;
+}
+
+QStringList DiscOrder(int tracks) {
+    QStringList items;
+    for (int t = 1; t <= tracks; ++t) {
+        items.append(TwoDigits(t) + QLatin1Char(')'));
+    }
+    return items;
+}
+
+// Where the drive stands, as "(tt) mm:ss" (frames dropped).
+QString DriveAt() {
+    const uint32_t p = DrivePosition('E');
+    return QStringLiteral("(%1) %2:%3")
+        .arg(TwoDigits(mci::TmsfTrack(p)), TwoDigits(mci::TmsfMinute(p)),
+             TwoDigits(mci::TmsfSecond(p)));
+}
+
+void VerifyNoDiscState(Window& window) {
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
+    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
+    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
+    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
+    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
+    QCOMPARE(window.panel(2), QString());
+    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix"));
+    QCOMPARE(window->List->count(), 0);
+    for (const char* name : {"Play", "Pause", "Stop", "Next_Track", "Previous_Track",
+                             "Skip_Forwards", "Skip_Backwards", "Play1", "Pause1", "Stop1",
+                             "Next_Track1", "Previous_Track1", "List", "Panel"}) {
+        QVERIFY2(!window.enabled(name), name);
+    }
+    QVERIFY(window.enabled("Eject"));
+    QVERIFY(window.enabled("Eject1"));
+    QVERIFY(!window->Timer->isActive());
+}
+
+}  // namespace
+
+class TestPlayback : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void playCountsTheTime_data();
+    void playCountsTheTime();
+    void endOfTrack_data();
+    void endOfTrack();
+    void pauseAndResume_data();
+    void pauseAndResume();
+    void refreshWhilePausedDecidesNothing_data();
+    void refreshWhilePausedDecidesNothing();
+    void stopSelectsTheFirstItem();
+    void nextAndPrevious_data();
+    void nextAndPrevious();
+    void singleItemList();
+    void listChangeIsTheUsersChoice();
+    void introPlay_data();
+    void introPlay();
+    void randomOrder_data();
+    void randomOrder();
+    void heldSkip_data();
+    void heldSkip();
+    void ejectAndClose();
+    void discPulledWhilePlaying_data();
+    void discPulledWhilePlaying();
+    void audioDiscInsertedStartsALoad();
+    void dataDiscChangesNothing();
+    void pollStartsNoLoadWhilePlaying();
+    void timeDisplay_data();
+    void timeDisplay();
+    void displayModeChoices();
+    void viewToggles();
+    void webPage();
+};
+
+void TestPlayback::cleanup() {
+    DeviceOpen = false;
+}
+
+void TestPlayback::playCountsTheTime_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("menu item") << "menu";
+}
+
+void TestPlayback::playCountsTheTime() {
+    QFETCH(QString, how);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    QCOMPARE(window->List->count(), 12);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(window.panel(1), QStringLiteral("Track: 00:23"));
+
+    if (how == QLatin1String("button")) {
+        window->Play->click();
+    } else {
+        window->Play1->trigger();
+    }
+    QVERIFY(window->IsPlaying);
+    QVERIFY(window->Timer->isActive());
+    QVERIFY(!window.enabled("Play"));
+    QVERIFY(window.enabled("Pause"));
+    for (int s = 1; s <= 3; ++s) {
+        window.second();
+        const QString shown = QStringLiteral("(01) 00:0%1").arg(s);
+        QCOMPARE(window.display(), shown);
+        QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix ") + shown);
+        QCOMPARE(DriveAt(), shown);
+    }
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+}
+
+void TestPlayback::endOfTrack_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("nextItem");
+    QTest::addColumn<bool>("playsOn");
+
+    QTest::newRow("next item follows") << 0 << true << false << 1 << true;
+    QTest::newRow("without continuous play too") << 4 << false << false << 5 << true;
+    QTest::newRow("repeat track plays it again") << 2 << true << true << 2 << true;
+    QTest::newRow("last item wraps with continuous play") << 11 << true << false << 0 << true;
+    QTest::newRow("last item stops without it") << 11 << false << false << 0 << false;
+}
+
+void TestPlayback::endOfTrack() {
+    QFETCH(int, item);
+    QFETCH(bool, continuous);
+    QFETCH(bool, repeat);
+    QFETCH(int, nextItem);
+    QFETCH(bool, playsOn);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->ContiniousPlay->setChecked(continuous);
+    window->RepeatTrack->setChecked(repeat);
+    window.pick(item);
+    window->PlayClick();
+
+    // The music of the track stops after its length; the next item starts within two ticks.
+    const int track = item + 1;
+    const int32_t frames = window->Player->TrackLengths[track].Minute * 4500 +
+                           window->Player->TrackLengths[track].Second * 75 +
+                           window->Player->TrackLengths[track].Frames;
+    const int musicSeconds = (frames + 74) / 75;
+    int ticks = 0;
+    while (window->List->currentIndex() == item && window->IsPlaying && ticks < musicSeconds + 5) {
+        window.second();
+        ++ticks;
+        if (repeat && DriveAt() == QStringLiteral("(%1) 00:00").arg(TwoDigits(track))) {
+            break;
+        }
+    }
+    QVERIFY2(ticks >= musicSeconds && ticks <= musicSeconds + 2,
+             qPrintable(QStringLiteral("%1 ticks for %2 s").arg(ticks).arg(musicSeconds)));
+    QCOMPARE(window->List->currentIndex(), nextItem);
+    const int nextTrack = nextItem + 1;
+    QCOMPARE(window->CurrentTrack, nextTrack);
+    QCOMPARE(window->IsPlaying, playsOn);
+    QCOMPARE(DriveState('E').mode, playsOn ? AudioState::Playing : AudioState::Stopped);
+    QCOMPARE(DriveAt(), QStringLiteral("(%1) 00:00").arg(TwoDigits(nextTrack)));
+    if (!playsOn) {
+        QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+        QVERIFY(!window->Timer->isActive());
+        return;
+    }
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(%1) 00:01").arg(TwoDigits(nextTrack)));
+}
+
+void TestPlayback::pauseAndResume_data() {
+    QTest::addColumn<bool>("remaining");
+    QTest::newRow("elapsed") << false;
+    QTest::newRow("remaining") << true;
+}
+
+void TestPlayback::pauseAndResume() {
+    QFETCH(bool, remaining);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    if (remaining) {
+        window->DisplayClick();
+    }
+    window->PlayClick();
+    window.seconds(5);
+    QCOMPARE(window.display(),
+             remaining ? QStringLiteral("(01) 00:18") : QStringLiteral("(01) 00:05"));
+    window.clock().advanceMs(400);
+    window->Pause->click();
+    QVERIFY(!window->IsPlaying);
+    QVERIFY(!window->Timer->isActive());
+    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+    const uint32_t paused = DrivePosition('E');
+    QCOMPARE(paused, MakeTmsf(1, 0, 5, 30));
+
+    // Time passes; the drive stays where it was paused, and the display still switches.
+    window.clock().advanceMs(10000);
+    QCOMPARE(DrivePosition('E'), paused);
+    window->DisplayClick();
+    QCOMPARE(window.display(),
+             remaining ? QStringLiteral("(01) 00:05") : QStringLiteral("(01) 00:18"));
+    window->DisplayClick();
+    QCOMPARE(window->CurrentTrack, 1);
+    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+
+    window->Play->click();
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QCOMPARE(DrivePosition('E'), paused);
+    window.second();
+    QCOMPARE(window.display(),
+             remaining ? QStringLiteral("(01) 00:17") : QStringLiteral("(01) 00:06"));
+}
+
+void TestPlayback::refreshWhilePausedDecidesNothing_data() {
+    QTest::addColumn<int>("playMs");
+    QTest::addColumn<bool>("intro");
+    QTest::addColumn<QString>("shown");  // in remaining mode
+
+    // The drive paused in the very frame of the last tick: its position has not moved.
+    QTest::newRow("paused where the last tick read") << 5000 << false << "(01) 00:18";
+    QTest::newRow("paused past the intro time") << 7300 << true << "(01) 00:16";
+}
+
+void TestPlayback::refreshWhilePausedDecidesNothing() {
+    QFETCH(int, playMs);
+    QFETCH(bool, intro);
+    QFETCH(QString, shown);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->PlayClick();
+    window.seconds(playMs / 1000);
+    window.clock().advanceMs(playMs % 1000);
+    window->PauseClick();
+    IntroTime = 5;
+    window->IntroPlay->setChecked(intro);
+    window->DisplayClick();
+    QCOMPARE(window.display(), shown);
+    QCOMPARE(window->List->currentIndex(), 0);
+    QVERIFY(!window->IsPlaying);
+    QVERIFY(!window->Timer->isActive());
+    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+}
+
+void TestPlayback::stopSelectsTheFirstItem() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window.pick(4);
+    window->PlayClick();
+    window.seconds(3);
+    QCOMPARE(window.display(), QStringLiteral("(05) 00:03"));
+    window->Stop1->trigger();
+    QCOMPARE(window->List->currentIndex(), 0);
+    QCOMPARE(window->CurrentTrack, 1);
+    QVERIFY(!window->IsPlaying);
+    QVERIFY(!window->Timer->isActive());
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(DriveState('E').mode, AudioState::Stopped);
+    QCOMPARE(DrivePosition('E'), MakeTmsf(1, 0, 0, 0));
+    QVERIFY(window.enabled("Play"));
+    QVERIFY(!window.enabled("Stop"));
+
+    // Play after Stop: the first item's track from its start, then the next item.
+    window->PlayClick();
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
+    window.seconds(22);
+    QCOMPARE(window->CurrentTrack, 2);
+}
+
+void TestPlayback::nextAndPrevious_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("playMs");  // how long the item has played; -1: never started
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("newItem");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("playing");
+
+    QTest::newRow("next") << 0 << 3000 << true << false << "next" << 1 << "(02) 00:00" << true;
+    QTest::newRow("next with repeat track")
+        << 3 << 3000 << true << true << "next" << 4 << "(05) 00:00" << true;
+    QTest::newRow("next on the last item wraps")
+        << 11 << 3000 << true << false << "next" << 0 << "(01) 00:00" << true;
+    QTest::newRow("next on the last item without continuous play")
+        << 11 << 3000 << false << false << "next" << 11 << "(12) 00:03" << true;
+    QTest::newRow("next while stopped")
+        << 0 << -1 << true << false << "next" << 1 << "(02) 00:00" << false;
+    QTest::newRow("previous 30 s in restarts")
+        << 2 << 30000 << true << false << "previous" << 2 << "(03) 00:00" << true;
+    QTest::newRow("previous within the first second")
+        << 2 << 600 << true << false << "previous" << 1 << "(02) 00:00" << true;
+    QTest::newRow("previous with repeat track")
+        << 2 << 600 << true << true << "previous" << 1 << "(02) 00:00" << true;
+    QTest::newRow("previous on the first item")
+        << 0 << 600 << true << false << "previous" << 0 << "(01) 00:00" << true;
+    QTest::newRow("previous while stopped")
+        << 3 << -1 << true << false << "previous" << 2 << "(03) 00:00" << false;
+}
+
+void TestPlayback::nextAndPrevious() {
+    QFETCH(int, item);
+    QFETCH(int, playMs);
+    QFETCH(bool, continuous);
+    QFETCH(bool, repeat);
+    QFETCH(QString, command);
+    QFETCH(int, newItem);
+    QFETCH(QString, shown);
+    QFETCH(bool, playing);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->ContiniousPlay->setChecked(continuous);
+    window->RepeatTrack->setChecked(repeat);
+    window.pick(item);
+    if (playMs >= 0) {
+        window->PlayClick();
+        window.seconds(playMs / 1000);
+        window.clock().advanceMs(playMs % 1000);
+    }
+    if (command == QLatin1String("next")) {
+        window->Next_Track->click();
+    } else {
+        window->Previous_Track1->trigger();
+    }
+    QCOMPARE(window->List->currentIndex(), newItem);
+    QCOMPARE(window->CurrentTrack, newItem + 1);
+    QCOMPARE(window.display(), shown);
+    QCOMPARE(DriveState('E').mode == AudioState::Playing, playing);
+    QCOMPARE(DriveAt(), shown);
+}
+
+void TestPlayback::singleItemList() {
+    Window window;
+    CreateDrive('E', DiscOfLengths({10 * 75}));
+    QVERIFY(window.open());
+    QCOMPARE(window->List->count(), 1);
+    window->PlayClick();
+    window.seconds(4);
+    // Next with continuous play restarts the one item.
+    window->Next_TrackClick();
+    QCOMPARE(DriveAt(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    // Without it, the end of the item is the end of play.
+    window->ContiniousPlayClick();
+    QVERIFY(!window->Next_Track->isEnabled());
+    window.seconds(12);
+    QVERIFY(!window->IsPlaying);
+    QCOMPARE(DriveState('E').mode, AudioState::Stopped);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+}
+
+void TestPlayback::listChangeIsTheUsersChoice() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->PlayClick();
+    window.seconds(2);
+    window.pick(6);
+    QCOMPARE(window->CurrentTrack, 7);
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QCOMPARE(DriveAt(), QStringLiteral("(07) 00:00"));
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(07) 00:01"));
+    // A selection made by the program is no choice of the user's.
+    window->List->setCurrentIndex(2);
+    QCOMPARE(window->CurrentTrack, 7);
+    QCOMPARE(DriveAt(), QStringLiteral("(07) 00:01"));
+}
+
+void TestPlayback::introPlay_data() {
+    QTest::addColumn<bool>("continuous");
+    QTest::newRow("continuous play") << true;
+    QTest::newRow("no continuous play") << false;
+}
+
+void TestPlayback::introPlay() {
+    QFETCH(bool, continuous);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    IntroTime = 5;
+    window->ContiniousPlay->setChecked(continuous);
+    window->RepeatTrack->setChecked(true);  // plays no part in intro play
+    window->IntroPlay->trigger();
+    QVERIFY(window->IntroPlay->isChecked());
+    window.pick(10);
+    window->PlayClick();
+    window.seconds(5);
+    QCOMPARE(window.display(), QStringLiteral("(11) 00:05"));
+    // The first tick past the intro time leaves the track.
+    window.second();
+    QCOMPARE(window->CurrentTrack, 12);
+    QCOMPARE(window->List->currentIndex(), 11);
+    QCOMPARE(DriveAt(), QStringLiteral("(12) 00:00"));
+    window.seconds(5);
+    QCOMPARE(window.display(), QStringLiteral("(12) 00:05"));
+    window.second();
+    if (continuous) {
+        QCOMPARE(window->List->currentIndex(), 0);
+        QCOMPARE(DriveAt(), QStringLiteral("(01) 00:00"));
+        QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    } else {
+        QCOMPARE(window->List->currentIndex(), 0);
+        QVERIFY(!window->IsPlaying);
+        QCOMPARE(DriveState('E').mode, AudioState::Stopped);
+        QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    }
+}
+
+void TestPlayback::randomOrder_data() {
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("while playing") << true;
+    QTest::newRow("while stopped") << false;
+}
+
+void TestPlayback::randomOrder() {
+    QFETCH(bool, playing);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    QVERIFY(window->RandomOrder->isEnabled());
+    window->RandomGenerator.seed(7);
+    if (playing) {
+        window.pick(3);
+        window->PlayClick();
+        window.seconds(3);
+    }
+    window->RandomOrder->trigger();
+    QVERIFY(window->RandomOrder->isChecked());
+    QStringList shuffled = Items(*window->List);
+    QVERIFY(shuffled != DiscOrder(12));
+    std::sort(shuffled.begin(), shuffled.end());
+    QCOMPARE(shuffled, DiscOrder(12));
+    QCOMPARE(window->List->currentIndex(), 0);
+    const int first = window->List->itemText(0).left(2).toInt();
+    QCOMPARE(window->CurrentTrack, first);
+    QCOMPARE(DriveAt(), QStringLiteral("(%1) 00:00").arg(TwoDigits(first)));
+    QCOMPARE(DriveState('E').mode == AudioState::Playing, playing);
+    // The end of an item leads to the next item of the shuffled list.
+    if (playing) {
+        const int second = window->List->itemText(1).left(2).toInt();
+        window.seconds(cdrom::DemoTracks()[first - 1].seconds + 1);
+        QCOMPARE(window->CurrentTrack, second);
+    }
+
+    window->RandomOrder->trigger();
+    QVERIFY(!window->RandomOrder->isChecked());
+    QCOMPARE(Items(*window->List), DiscOrder(12));
+    QCOMPARE(window->List->currentIndex(), 0);
+    QCOMPARE(window->CurrentTrack, 1);
+    QCOMPARE(DriveAt(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(DriveState('E').mode == AudioState::Playing, playing);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+}
+
+void TestPlayback::heldSkip_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("from");  // elapsed seconds shown when the button is pressed
+    QTest::addColumn<bool>("remaining");
+    QTest::addColumn<bool>("forwards");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("trackPanel");
+    QTest::addColumn<QString>("playsFrom");  // after the release; empty: stopped
+
+    // Tracks of 02:30, 03:00, 04:10 and 01:00.
+    QTest::newRow("forwards a minute") << 0 << 60 << false << true << 60 << true << "(01) 02:00"
+                                       << "Track: 02:30"
+                                       << "(01) 02:00";
+    QTest::newRow("forwards past a track's end")
+        << 0 << 140 << false << true << 15 << true << "(02) 00:04"
+        << "Track: 03:00"
+        << "(02) 00:04";
+    QTest::newRow("forwards past the last item wraps")
+        << 3 << 50 << false << true << 15 << true << "(01) 00:04"
+        << "Track: 02:30"
+        << "(01) 00:04";
+    QTest::newRow("forwards past the last item stops without continuous play")
+        << 3 << 50 << false << true << 15 << false << "(04) 01:00"
+        << "Track: 01:00"
+        << "";
+    QTest::newRow("backwards past 00:00") << 1 << 5 << false << false << 8 << true << "(01) 02:28"
+                                          << "Track: 02:30"
+                                          << "(01) 02:28";
+    QTest::newRow("backwards on the first item")
+        << 0 << 3 << false << false << 6 << true << "(01) 00:00"
+        << "Track: 02:30"
+        << "(01) 00:00";
+    QTest::newRow("in remaining mode from the elapsed time")
+        << 2 << 83 << true << true << 10 << true << "(03) 01:33"
+        << "Track: 04:10"
+        << "(03) 01:33";
+}
+
+void TestPlayback::heldSkip() {
+    QFETCH(int, item);
+    QFETCH(int, from);
+    QFETCH(bool, remaining);
+    QFETCH(bool, forwards);
+    QFETCH(int, ticks);
+    QFETCH(bool, continuous);
+    QFETCH(QString, shown);
+    QFETCH(QString, trackPanel);
+    QFETCH(QString, playsFrom);
+    Window window;
+    CreateDrive('E', LongDisc());
+    QVERIFY(window.open());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.w()));
+    window->ContiniousPlay->setChecked(continuous);
+    if (remaining) {
+        window->DisplayClick();
+    }
+    window.pick(item);
+    window->PlayClick();
+    window.clock().advanceMs(from * 1000 + 300);
+    window->TimerTimer();
+    const QString title = window->ApplicationTitle();
+
+    QToolButton* button = forwards ? window->Skip_Forwards : window->Skip_Backwards;
+    QTest::mousePress(button, Qt::LeftButton);
+    QVERIFY(window->Timer2->isActive());
+    QVERIFY(!window->Timer->isActive());
+    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+    for (int i = 0; i < ticks; ++i) {
+        window->Timer2Timer();
+    }
+    QCOMPARE(window.display(), shown);
+    QCOMPARE(window.panel(1), trackPanel);
+    QCOMPARE(window->ApplicationTitle(), title);
+
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QVERIFY(!window->Timer2->isActive());
+    if (playsFrom.isEmpty()) {
+        QVERIFY(!window->IsPlaying);
+        QCOMPARE(window->List->currentIndex(), 0);
+        QCOMPARE(DriveState('E').mode, AudioState::Stopped);
+        QCOMPARE(DriveAt(), QStringLiteral("(01) 00:00"));
+        return;
+    }
+    QVERIFY(window->IsPlaying);
+    QVERIFY(window->Timer->isActive());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QCOMPARE(DriveAt(), playsFrom);
+    QCOMPARE(window->CurrentTrack, playsFrom.mid(1, 2).toInt());
+    // The next tick shows the display's own mode again.
+    window.second();
+    const int track = window->CurrentTrack;
+    const int length = window->Player->TrackLengths[track].Minute * 60 +
+                       window->Player->TrackLengths[track].Second;
+    const int at = playsFrom.mid(5, 2).toInt() * 60 + playsFrom.mid(8, 2).toInt() + 1;
+    const int value = remaining ? length - at : at;
+    QCOMPARE(window.display(),
+             QStringLiteral("(%1) %2:%3")
+                 .arg(TwoDigits(track), TwoDigits(value / 60), TwoDigits(value % 60)));
+}
+
+void TestPlayback::ejectAndClose() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->PlayClick();
+    window.seconds(2);
+
+    window->Eject->click();
+    VerifyNoDiscState(window);
+    QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
+    QCOMPARE(window->Eject1->text(), QStringLiteral("Close"));
+    QVERIFY(DriveState('E').trayOpen);
+    QCOMPARE(window->DiscState, -1);  // the poll notices the disc leaving
+    window->Timer1Timer();
+    QCOMPARE(window->DiscState, 1);
+    QVERIFY(!window->IsLoading());
+
+    window->Eject1->trigger();
+    QCOMPARE(window->Eject->toolTip(), QStringLiteral("Eject"));
+    QCOMPARE(window->Eject1->text(), QStringLiteral("&Eject"));
+    QVERIFY(!DriveState('E').trayOpen);
+    window->Timer1Timer();
+    QVERIFY(window->IsLoading());
+    QVERIFY(window.waitForLoad());
+    QCOMPARE(window->List->count(), 12);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QVERIFY(window.enabled("Play"));
+    QVERIFY(window.enabled("Exit1"));
+    QVERIFY(ui::Recorded().messages.isEmpty());
+}
+
+void TestPlayback::discPulledWhilePlaying_data() {
+    QTest::addColumn<bool>("clockFirst");
+    QTest::addColumn<bool>("trackOver");  // the track ends while the disc is out
+    QTest::newRow("the play clock ticks first") << true << false;
+    QTest::newRow("the play clock ticks first at a track's end") << true << true;
+    QTest::newRow("the poll comes first") << false << false;
+}
+
+void TestPlayback::discPulledWhilePlaying() {
+    QFETCH(bool, clockFirst);
+    QFETCH(bool, trackOver);
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->PlayClick();
+    window.seconds(trackOver ? 22 : 3);
+    // The drive's own button.
+    QVERIFY(cdrom::VirtualDrive::eject('E'));
+    window.clock().advanceMs(1000);
+    if (clockFirst) {
+        window->TimerTimer();
+    } else {
+        window->Timer1Timer();
+    }
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    QVERIFY(!ui::Recorded().ended);
+    VerifyNoDiscState(window);
+    QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
+    QCOMPARE(window->DiscState, 1);
+    QVERIFY(!window->IsPlaying);
+    // The other timer finds nothing more to do.
+    window->TimerTimer();
+    window->Timer1Timer();
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    QVERIFY(!window->IsLoading());
+
+    // The tray closed again with the disc: the next poll loads it.
+    QVERIFY(cdrom::VirtualDrive::close('E'));
+    window->Timer1Timer();
+    QVERIFY(window->IsLoading());
+    QVERIFY(window.waitForLoad());
+    QCOMPARE(window->List->count(), 12);
+    QCOMPARE(window->Eject->toolTip(), QStringLiteral("Eject"));
+}
+
+void TestPlayback::audioDiscInsertedStartsALoad() {
+    Window window;
+    CreateDrive('E', std::nullopt);
+    QVERIFY(window.open());
+    QCOMPARE(window->DiscState, 1);
+    window->Timer1Timer();  // still nothing
+    QVERIFY(!window->IsLoading());
+
+    QVERIFY(cdrom::VirtualDrive::insert('E', cdrom::DemoDisc()));
+    window->Timer1Timer();
+    QVERIFY(window->IsLoading());
+    QCOMPARE(window->DiscState, -1);
+    QVERIFY(!window.enabled("Eject"));
+    QVERIFY(!window.enabled("Exit1"));
+    QCOMPARE(window->Eject->toolTip(), QStringLiteral("Eject"));
+    QCOMPARE(window->Eject1->text(), QStringLiteral("&Eject"));
+    // No closing while the disc loads.
+    QVERIFY(!window->close());
+    QVERIFY(window.waitForLoad());
+    QVERIFY(window.enabled("Exit1"));
+    QVERIFY(window.enabled("Eject"));
+    QCOMPARE(window->List->count(), 12);
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QVERIFY(window->Timer1->isActive());
+}
+
+void TestPlayback::dataDiscChangesNothing() {
+    Window window;
+    CreateDrive('E', std::nullopt);
+    QVERIFY(window.open());
+    QVERIFY(cdrom::VirtualDrive::insert('E', DataDisc()));
+    window->Timer1Timer();
+    QVERIFY(!window->IsLoading());
+    QCOMPARE(window->DiscState, 1);
+    VerifyNoDiscState(window);
+    QVERIFY(ui::Recorded().messages.isEmpty());
+}
+
+void TestPlayback::pollStartsNoLoadWhilePlaying() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    window->PlayClick();
+    window.second();
+    window->DiscState = 1;  // as if no disc had been seen
+    window->Timer1Timer();
+    QVERIFY(!window->IsLoading());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:02"));
+}
+
+void TestPlayback::timeDisplay_data() {
+    QTest::addColumn<int>("atMs");  // into track 3 (04:10:30)
+    QTest::addColumn<bool>("remaining");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("elapsed") << 83200 << false << "(03) 01:23";
+    QTest::newRow("remaining") << 83200 << true << "(03) 02:47";
+    QTest::newRow("elapsed in the last second") << 250200 << false << "(03) 04:10";
+    QTest::newRow("remaining in the last second") << 250200 << true << "(03) 00:00";
+}
+
+void TestPlayback::timeDisplay() {
+    QFETCH(int, atMs);
+    QFETCH(bool, remaining);
+    QFETCH(QString, shown);
+    Window window;
+    CreateDrive('E', LongDisc());
+    QVERIFY(window.open());
+    if (remaining) {
+        window->TrackTimeRemaining->trigger();
+    }
+    QCOMPARE(window->Time->text(), remaining ? QStringLiteral("Track Time Remaining")
+                                             : QStringLiteral("Track Time Elapsed"));
+    window.pick(2);
+    window->PlayClick();
+    window.clock().advanceMs(atMs);
+    window->TimerTimer();
+    QCOMPARE(window.display(), shown);
+    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix ") + shown);
+    QCOMPARE(window.panel(1), QStringLiteral("Track: 04:10"));
+}
+
+void TestPlayback::displayModeChoices() {
+    Window window;
+    CreateDrive('E', std::nullopt);
+    QVERIFY(window.open());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.w()));
+    // No disc: clicking the display does nothing.
+    QTest::mouseClick(window->Display, Qt::LeftButton);
+    QCOMPARE(window->TimeMode, -1);
+    QCOMPARE(window->Time->text(), QStringLiteral("Track Time Elapsed"));
+
+    QVERIFY(cdrom::VirtualDrive::insert('E', LongDisc()));
+    window->Timer1Timer();
+    QVERIFY(window.waitForLoad());
+    // The checked item changes nothing; the other one switches, as a click on the display does.
+    window->TrackTimeElapsed->trigger();
+    QCOMPARE(window->TimeMode, -1);
+    QVERIFY(window->TrackTimeElapsed->isChecked());
+    window->TrackTimeRemaining->trigger();
+    QCOMPARE(window->TimeMode, 1);
+    QVERIFY(window->TrackTimeRemaining->isChecked());
+    QVERIFY(!window->TrackTimeElapsed->isChecked());
+    QCOMPARE(window.display(), QStringLiteral("(01) 02:30"));
+    window->TrackTimeRemaining->trigger();
+    QCOMPARE(window->TimeMode, 1);
+    QVERIFY(window->TrackTimeRemaining->isChecked());
+    QTest::mouseClick(window->Time, Qt::LeftButton);
+    QCOMPARE(window->TimeMode, -1);
+    QVERIFY(window->TrackTimeElapsed->isChecked());
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QTest::mouseClick(window->Panel, Qt::LeftButton, {}, QPoint(160, 50));
+    QCOMPARE(window->TimeMode, 1);
+}
+
+void TestPlayback::viewToggles() {
+    Window window;
+    CreateDrive('E', cdrom::DemoDisc());
+    QVERIFY(window.open());
+    TMain& w = window.w();
+    const int start = w.height();
+    w.DiscInformation->trigger();
+    QVERIFY(!w.DiscInformation->isChecked());
+    QCOMPARE(w.height(), start - 80);
+    QCOMPARE(w.StatusBar->geometry(), QRect(0, 67, 332, 19));
+    w.StatusBar1->trigger();
+    QVERIFY(!w.StatusBar1->isChecked());
+    QVERIFY(w.StatusBar->isHidden());
+    QCOMPARE(w.height(), start - 99);
+    w.DiscInformation->trigger();
+    QCOMPARE(w.height(), start - 19);
+    w.StatusBar1->trigger();
+    QVERIFY(w.DiscInformation->isChecked());
+    QVERIFY(w.StatusBar1->isChecked());
+    QVERIFY(!w.StatusBar->isHidden());
+    QCOMPARE(w.height(), start);
+    QCOMPARE(w.StatusBar->geometry(), QRect(0, 147, 332, 19));
+    QCOMPARE(w.centralWidget()->height(), 166);
+}
+
+void TestPlayback::webPage() {
+    Window window;
+    CreateDrive('E', std::nullopt);
+    QVERIFY(window.open());
+    window->OndrixWebPage1->trigger();
+    QCOMPARE(shell::RecordedOpens(), QStringList{QString::fromUtf8(build_settings::WebPage)});
+}
+
+QTEST_MAIN(TestPlayback)
+#include "tst_playback.moc"

@@ -1,0 +1,375 @@
+// The disc load worker in the real main window, offscreen, on virtual drives with a manual
+// clock: how a disc starts, the status bar, the CDDB commands, and a window that stays
+// responsive (and refuses to close) while a slow drive loads.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "main/Toc_u.h"
+#include "platform/cdrom/DemoDisc.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+#include "support/TestEnv.h"
+
+using namespace mci;
+
+namespace {
+
+constexpr QChar E = QLatin1Char('E');
+
+// Twelve tracks and 47:09 in all; track 1 lasts 04:12.
+cdrom::Disc FortySevenMinutes() {
+    cdrom::Disc disc;
+    int start = 150;
+    for (int t = 1; t <= 12; ++t) {
+        disc.toc.tracks.push_back({start, true});
+        start += t == 1 ? 252 * 75 : 200 * 75;
+    }
+    // 47:09 from 00:02:00 to the lead-out.
+    disc.toc.leadout = (2 + 47 * 60 + 9) * 75 + 10;
+    return disc;
+}
+
+QStringList Items(const QComboBox& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) {
+        items << list.itemText(i);
+    }
+    return items;
+}
+
+QStringList DefaultTitles(int n) {
+    QStringList titles;
+    for (int t = 1; t <= n; ++t) {
+        titles << TwoDigits(t) + QLatin1Char(')');
+    }
+    return titles;
+}
+
+}  // namespace
+
+class TestLoadWorker : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<TMain> main;
+
+    void CreateDrive(QChar letter, const std::optional<cdrom::Disc>& disc, int delayMs = 0) {
+        QString error;
+        QVERIFY2(cdrom::VirtualDrive::create(letter, disc, delayMs, &error), qPrintable(error));
+    }
+
+    // The window as the program creates it; its load runs once the test lets events through.
+    void Open() {
+        main = std::make_unique<TMain>();
+        QVERIFY(main->IsLoading());
+    }
+
+    void WaitLoaded() {
+        QTRY_VERIFY_WITH_TIMEOUT(!main->IsLoading(), 20'000);
+        QVERIFY(LastToc.isNull());
+        QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    int StartOf(int track) const {
+        return cdrom::VirtualDrive::read(E)->disc->toc.tracks[track - 1].start;
+    }
+
+    // The controls the player binds, in the order Play, Pause, Stop, Eject, Next, Prev, Step,
+    // Back: upper case when enabled.
+    QString Pattern() const {
+        const QToolButton* buttons[] = {
+            main->Play,       main->Pause,          main->Stop,          main->Eject,
+            main->Next_Track, main->Previous_Track, main->Skip_Forwards, main->Skip_Backwards};
+        const char letters[] = "pasenrtb";
+        QString out;
+        for (int i = 0; i < 8; ++i) {
+            const QChar c = QLatin1Char(letters[i]);
+            out += buttons[i]->isEnabled() ? c.toUpper() : c;
+        }
+        return out;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        clock = std::make_unique<ManualClock>();
+        DeviceOpen = false;
+        PlayOnInsert = false;
+        StopOnExit = false;
+        SaveOnExit = false;
+        EMail.clear();
+        PlayListActive = true;
+    }
+
+    void cleanup() {
+        if (main) {
+            QTRY_VERIFY_WITH_TIMEOUT(!main->IsLoading(), 20'000);
+            main->Timer->stop();
+            main->Timer1->stop();
+            main->Player->OnError = nullptr;
+            if (DeviceOpen) {
+                main->Player->CloseDevice();
+            }
+        }
+        main.reset();
+        clock.reset();
+        env.reset();
+    }
+
+    // PlayOnInsert off, random order off: the first item is current and the drive waits.
+    void freshDisc() {
+        CreateDrive(E, cdrom::DemoDisc());
+        Open();
+        WaitLoaded();
+
+        const int tracks = static_cast<int>(cdrom::DemoTracks().size());
+        QCOMPARE(Items(*main->List), DefaultTitles(tracks));
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->CurrentTrack, 1);
+        QVERIFY(!main->IsPlaying);
+        QVERIFY(!main->Timer->isActive());
+        QVERIFY(main->Timer1->isActive());
+        QCOMPARE(main->Display->text(), QStringLiteral("(01) 00:00"));
+        QCOMPARE(Pattern(), QStringLiteral("PasENRTB"));
+        QVERIFY(main->Play1->isEnabled());
+        QVERIFY(!main->Pause1->isEnabled());
+        QVERIFY(!main->Stop1->isEnabled());
+        QCOMPARE(main->StatusPanels[2]->text(), QString::number(tracks));
+        const int length = main->Player->DiscLength;
+        QCOMPARE(main->StatusPanels[0]->text(),
+                 QStringLiteral("Total Play: %1:%2")
+                     .arg(TwoDigits(length / 60), TwoDigits(length % 60)));
+        // The window is given back.
+        for (QAction* item :
+             {main->Contents1, main->SpecialInformation1, main->TrackTimeElapsed,
+              main->TrackTimeRemaining, main->PlayList1, main->RandomOrder, main->Exit1}) {
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+        }
+        QVERIFY(main->List->isEnabled());
+        QVERIFY(main->DriveLetters->isEnabled());
+        QVERIFY(main->Panel->isEnabled());
+        // A play list of an earlier disc is no longer in force.
+        QVERIFY(!PlayListActive);
+        // No title known: the hint is empty.
+        QCOMPARE(main->List->toolTip(), QString());
+        // The device is back in TMSF.
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        QCOMPARE(main->DiscState, -1);
+    }
+
+    void playOnInsert() {
+        CreateDrive(E, cdrom::DemoDisc());
+        Open();
+        PlayOnInsert = true;
+        WaitLoaded();
+
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        // To the end of the track, not of the disc.
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(2));
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->CurrentTrack, 1);
+        QVERIFY(main->IsPlaying);
+        QVERIFY(main->Timer->isActive());
+        QCOMPARE(Pattern(), QStringLiteral("pASENRTB"));
+    }
+
+    // An earlier run ended without stopping the drive: the window takes the play over.
+    void takesOverPlayingDrive() {
+        const cdrom::Disc disc = cdrom::DemoDisc();
+        CreateDrive(E, disc);
+        const int start5 = disc.toc.tracks[4].start;
+        QVERIFY(cdrom::VirtualDrive(E).play(start5 + 10 * 75, disc.toc.leadout) ==
+                cdrom::Error::None);
+        Open();
+        WaitLoaded();
+
+        QCOMPARE(main->CurrentTrack, 5);
+        QCOMPARE(main->List->currentText(), QStringLiteral("05)"));
+        QVERIFY(main->IsPlaying);
+        QVERIFY(main->Timer->isActive());
+        // It goes on from where it is and ends with track 5.
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(5, 0, 10, 0));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(6));
+        QCOMPARE(Pattern(), QStringLiteral("pASENRTB"));
+
+        // At the end of track 5 the next item follows.
+        main->Timer->stop();
+        const int length5 = disc.toc.trackLength(5) / 75;
+        clock->advanceMs((length5 - 10 + 1) * 1000);
+        main->TimerTimer();
+        QCOMPARE(main->List->currentText(), QStringLiteral("06)"));
+        QCOMPARE(main->CurrentTrack, 6);
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(6, 0, 0, 0));
+        QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    // PlayOnInsert set while the drive already plays track 5: play starts where it stands.
+    void playOnInsertWhereTheDriveStands() {
+        const cdrom::Disc disc = cdrom::DemoDisc();
+        CreateDrive(E, disc);
+        QVERIFY(cdrom::VirtualDrive(E).play(disc.toc.tracks[4].start + 75, disc.toc.leadout) ==
+                cdrom::Error::None);
+        Open();
+        PlayOnInsert = true;
+        WaitLoaded();
+        QCOMPARE(main->CurrentTrack, 5);
+        QCOMPARE(main->List->currentIndex(), 4);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(5, 0, 1, 0));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(6));
+    }
+
+    void randomOrder() {
+        CreateDrive(E, cdrom::DemoDisc());
+        Open();
+        main->RandomGenerator.seed(7);
+        main->RandomOrder->setChecked(true);
+        WaitLoaded();
+
+        const int tracks = static_cast<int>(cdrom::DemoTracks().size());
+        QStringList items = Items(*main->List);
+        const QString first = items.first();
+        std::sort(items.begin(), items.end());
+        QCOMPARE(items, DefaultTitles(tracks));
+        QCOMPARE(main->List->currentIndex(), 0);
+        const int track = first.left(2).toInt();
+        QCOMPARE(main->CurrentTrack, track);
+        // The drive waits at the start of that track, and Play plays it.
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(track, 0, 0, 0));
+        QVERIFY(!main->IsPlaying);
+        main->PlayClick();
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd,
+                 cdrom::VirtualDrive::read(E)->disc->toc.tracks[track - 1].start +
+                     cdrom::VirtualDrive::read(E)->disc->toc.trackLength(track));
+        QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    void statusBar() {
+        CreateDrive(E, FortySevenMinutes());
+        Open();
+        WaitLoaded();
+        QCOMPARE(main->StatusPanels[0]->text(), QStringLiteral("Total Play: 47:09"));
+        QCOMPARE(main->StatusPanels[1]->text(), QStringLiteral("Track: 04:12"));
+        QCOMPARE(main->StatusPanels[2]->text(), QStringLiteral("12"));
+        QCOMPARE(main->Player->DiscId.right(2), QStringLiteral("0c"));
+    }
+
+    void cddbCommands_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("valid") << "someone@example.org" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no @") << "someone.example.org" << false;
+        QTest::newRow("ends in @") << "someone@" << false;
+        QTest::newRow("blank") << "some one@example.org" << false;
+    }
+
+    void cddbCommands() {
+        QFETCH(QString, email);
+        QFETCH(bool, enabled);
+        CreateDrive(E, cdrom::DemoDisc());
+        Open();
+        EMail = email;
+        WaitLoaded();
+        QCOMPARE(main->RetrievefromCDDB1->isEnabled(), enabled);
+        // A hidden item always reads as disabled; shown, it tells the state it was given.
+        QVERIFY(!main->SubmittoCDDB1->isVisible());
+        main->SubmittoCDDB1->setVisible(true);
+        QCOMPARE(main->SubmittoCDDB1->isEnabled(), enabled);
+    }
+
+    void focus_data() {
+        QTest::addColumn<bool>("twoDrives");
+        QTest::newRow("one drive: selector hidden") << false;
+        QTest::newRow("two drives") << true;
+    }
+
+    void focus() {
+        QFETCH(bool, twoDrives);
+        CreateDrive(E, cdrom::DemoDisc());
+        if (twoDrives) {
+            CreateDrive(QLatin1Char('G'), std::nullopt);
+        }
+        Open();
+        WaitLoaded();
+        QCOMPARE(main->DriveLetters->isHidden(), !twoDrives);
+        QCOMPARE(main->focusWidget() == main->DriveLetters, twoDrives);
+    }
+
+    // A slow drive: the UI thread goes on handling events between the steps of the load, and
+    // the window cannot be closed until the load is over.
+    void slowDriveKeepsWindowResponsive() {
+        CreateDrive(E, cdrom::DemoDisc(), 25);
+        Open();
+        main->show();
+        int ticksDuringLoad = 0;
+        bool closedDuringLoad = false;
+        bool tried = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (!main->IsLoading()) {
+                return;
+            }
+            ++ticksDuringLoad;
+            if (!tried && ticksDuringLoad > 3) {
+                tried = true;
+                closedDuringLoad = main->close();
+            }
+        });
+        timer.start(5);
+        WaitLoaded();
+        timer.stop();
+        QVERIFY2(ticksDuringLoad > 10, qPrintable(QString::number(ticksDuringLoad)));
+        QVERIFY(tried);
+        QVERIFY(!closedDuringLoad);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->List->count(), static_cast<int>(cdrom::DemoTracks().size()));
+        // Once loaded, the window closes.
+        QVERIFY(main->close());
+    }
+
+    // While the load runs, the ways to the player stay closed.
+    void controlsClosedWhileLoading() {
+        CreateDrive(E, cdrom::DemoDisc(), 25);
+        Open();
+        bool seen = false;
+        QString pattern;
+        bool open = true;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            // Once the worker has disabled the window and before it gives it back.
+            if (seen || !main->IsLoading() || main->Exit1->isEnabled()) {
+                return;
+            }
+            seen = true;
+            pattern = Pattern();
+            open = main->DriveLetters->isEnabled() || main->List->isEnabled() ||
+                   main->Panel->isEnabled() || main->Timer1->isActive() ||
+                   main->Timer->isActive() || main->Contents1->isEnabled() ||
+                   main->PlayList1->isEnabled();
+        });
+        timer.start(5);
+        WaitLoaded();
+        QVERIFY(seen);
+        QCOMPARE(pattern, QStringLiteral("pasenrtb"));
+        QVERIFY(!open);
+    }
+};
+
+QTEST_MAIN(TestLoadWorker)
+#include "tst_loadworker.moc"

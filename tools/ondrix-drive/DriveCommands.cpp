@@ -1,0 +1,254 @@
+// The drive commands: listing the drives, managing virtual drives, and the status of any
+// drive as the audio-CD device reports it.
+
+#include <QByteArray>
+
+#include "Commands.h"
+#include "DiscArguments.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/drives/DriveLetters.h"
+#include "platform/mci/Mci.h"
+
+namespace tool {
+namespace {
+
+using cdrom::VirtualDrive;
+
+// The drive letter as the only argument, or the letter and a disc.
+bool LetterOnly(const QStringList& args, QChar& letter, int& status) {
+    if (args.size() != 1) {
+        status = BadUsage(QStringLiteral("give one drive letter, such as E:"));
+        return false;
+    }
+    if (!DriveArgument(args.front(), letter)) {
+        status = ExitUsage;
+        return false;
+    }
+    return true;
+}
+
+bool LetterAndDisc(const QStringList& args, QChar& letter, DiscArguments& disc, int& status) {
+    if (args.isEmpty()) {
+        status = BadUsage(QStringLiteral("give a drive letter, such as E:"));
+        return false;
+    }
+    if (!DriveArgument(args.front(), letter)) {
+        status = ExitUsage;
+        return false;
+    }
+    QString why;
+    switch (ParseDiscArguments(args.mid(1), disc, &why)) {
+        case DiscParse::Ok:
+            return true;
+        case DiscParse::BadUsage:
+            status = BadUsage(why);
+            return false;
+        case DiscParse::BadDisc:
+            status = Fail(why);
+            return false;
+    }
+    return false;
+}
+
+const char* StateName(const cdrom::Status& s) {
+    if (!s.mediaPresent) {
+        return "none";
+    }
+    switch (s.state) {
+        case cdrom::AudioState::Playing:
+            return "playing";
+        case cdrom::AudioState::Paused:
+            return "paused";
+        case cdrom::AudioState::Stopped:
+            return "stopped";
+    }
+    return "stopped";
+}
+
+int RunList(const QStringList& args) {
+    if (!args.isEmpty()) {
+        return BadUsage(QStringLiteral("list takes no arguments"));
+    }
+    // Nothing at all is printed when there is no drive.
+    for (const drives::DriveEntry& e : drives::ListDrives()) {
+        std::unique_ptr<cdrom::Drive> drive = drives::OpenDrive(e.letter);
+        cdrom::Status s;
+        const bool known = drive && drive->status(s) == cdrom::Error::None;
+        Out() << e.letter << ": " << e.kind
+              << " tray=" << (known ? (s.trayOpen ? "open" : "closed") : "unknown")
+              << " media=" << (known ? (s.mediaPresent ? "yes" : "no") : "unknown")
+              << " mode=" << (known ? StateName(s) : "unknown") << " device=" << e.device << '\n';
+    }
+    return ExitOk;
+}
+
+int RunCreate(const QStringList& args) {
+    QChar letter;
+    DiscArguments disc;
+    int status = ExitOk;
+    if (!LetterAndDisc(args, letter, disc, status)) {
+        return status;
+    }
+    QString why;
+    if (!VirtualDrive::create(letter, disc.disc, disc.tocDelayMs.value_or(0), &why)) {
+        return Fail(why);
+    }
+    return ExitOk;
+}
+
+int RunInsert(const QStringList& args) {
+    QChar letter;
+    DiscArguments disc;
+    int status = ExitOk;
+    if (!LetterAndDisc(args, letter, disc, status)) {
+        return status;
+    }
+    if (!disc.disc) {
+        return BadUsage(QStringLiteral("insert needs a disc: --toc, --cue or --demo"));
+    }
+    QString why;
+    if (!VirtualDrive::insert(letter, *disc.disc, disc.tocDelayMs, &why)) {
+        return Fail(why);
+    }
+    return ExitOk;
+}
+
+// eject, close and remove: one letter, one call.
+int RunOnLetter(const QStringList& args, bool (*action)(QChar, QString*)) {
+    QChar letter;
+    int status = ExitOk;
+    if (!LetterOnly(args, letter, status)) {
+        return status;
+    }
+    QString why;
+    return action(letter, &why) ? ExitOk : Fail(why);
+}
+
+int RunEject(const QStringList& args) {
+    return RunOnLetter(args, VirtualDrive::eject);
+}
+int RunClose(const QStringList& args) {
+    return RunOnLetter(args, VirtualDrive::close);
+}
+int RunRemove(const QStringList& args) {
+    return RunOnLetter(args, VirtualDrive::remove);
+}
+
+QString ErrorText(mci::MCIERROR e) {
+    char text[128];
+    mci::mciGetErrorString(e, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+
+QString ModeName(uint32_t mode) {
+    switch (mode) {
+        case mci::MCI_MODE_NOT_READY:
+            return QStringLiteral("not ready");
+        case mci::MCI_MODE_STOP:
+            return QStringLiteral("stopped");
+        case mci::MCI_MODE_PLAY:
+            return QStringLiteral("playing");
+        case mci::MCI_MODE_SEEK:
+            return QStringLiteral("seeking");
+        case mci::MCI_MODE_PAUSE:
+            return QStringLiteral("paused");
+        case mci::MCI_MODE_OPEN:
+            return QStringLiteral("door open");
+        default:
+            return QStringLiteral("unknown");
+    }
+}
+
+QString Two(unsigned v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+// One device on the drive, open for the life of the object.
+class Device {
+public:
+    explicit Device(QChar letter) {
+        const QByteArray root = QStringLiteral("%1:\\").arg(letter).toLocal8Bit();
+        mci::MciOpenParams p;
+        p.deviceType = mci::CdAudioDeviceType;
+        p.elementName = root.constData();
+        error_ = mci::mciSendCommand(
+            0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT | mci::MCI_OPEN_SHAREABLE,
+            &p);
+        id_ = p.deviceId;
+    }
+    ~Device() {
+        if (error_ == 0) {
+            mci::mciSendCommand(id_, mci::MCI_CLOSE, mci::MCI_WAIT, nullptr);
+        }
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    mci::MCIERROR openError() const { return error_; }
+
+    // A status item in a time format; false when the device refuses.
+    bool query(uint32_t item, uint32_t format, uint32_t& value, mci::MCIERROR& error) {
+        mci::MciSetParams set;
+        set.timeFormat = format;
+        error = mci::mciSendCommand(id_, mci::MCI_SET, mci::MCI_SET_TIME_FORMAT, &set);
+        mci::MciStatusParams p;
+        p.item = item;
+        if (error == 0) {
+            error = mci::mciSendCommand(id_, mci::MCI_STATUS, mci::MCI_STATUS_ITEM, &p);
+        }
+        value = static_cast<uint32_t>(p.returnValue);
+        return error == 0;
+    }
+
+private:
+    mci::MCIDEVICEID id_ = 0;
+    mci::MCIERROR error_ = 0;
+};
+
+int RunStatus(const QStringList& args) {
+    QChar letter;
+    int status = ExitOk;
+    if (!LetterOnly(args, letter, status)) {
+        return status;
+    }
+    Device device(letter);
+    if (device.openError()) {
+        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(device.openError())));
+    }
+    uint32_t mode = 0;
+    uint32_t tmsf = 0;
+    uint32_t msf = 0;
+    mci::MCIERROR e = 0;
+    if (!device.query(mci::MCI_STATUS_MODE, mci::MCI_FORMAT_MSF, mode, e)) {
+        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+    }
+    Out() << "mode: " << ModeName(mode) << " (" << mode << ")\n";
+    if (mode == mci::MCI_MODE_NOT_READY || mode == mci::MCI_MODE_OPEN) {
+        Out() << "TMSF: -\nMSF: -\n";
+        return ExitOk;
+    }
+    if (!device.query(mci::MCI_STATUS_POSITION, mci::MCI_FORMAT_TMSF, tmsf, e) ||
+        !device.query(mci::MCI_STATUS_POSITION, mci::MCI_FORMAT_MSF, msf, e)) {
+        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+    }
+    Out() << "TMSF: " << Two(mci::TmsfTrack(tmsf)) << ' ' << Two(mci::TmsfMinute(tmsf)) << ':'
+          << Two(mci::TmsfSecond(tmsf)) << ':' << Two(mci::TmsfFrame(tmsf)) << '\n'
+          << "MSF: " << Two(mci::MsfMinute(msf)) << ':' << Two(mci::MsfSecond(msf)) << ':'
+          << Two(mci::MsfFrame(msf)) << '\n';
+    return ExitOk;
+}
+
+const Registration driveCommands[] = {
+    Registration({"list", "", "every drive: letter, kind, tray, media, mode, device", RunList}),
+    Registration(
+        {"create", "X: [disc]", "a new virtual drive, empty or holding a disc", RunCreate}),
+    Registration(
+        {"insert", "X: disc", "puts a disc into a virtual drive and closes it", RunInsert}),
+    Registration({"eject", "X:", "the virtual drive's own eject button: the tray opens", RunEject}),
+    Registration({"close", "X:", "closes the tray of a virtual drive", RunClose}),
+    Registration({"remove", "X:", "removes a virtual drive", RunRemove}),
+    Registration({"status", "X:", "mode and position of any drive, in TMSF and MSF", RunStatus}),
+};
+
+}  // namespace
+}  // namespace tool
