@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -209,6 +210,7 @@ void TestSettings::cleanup() {
 
 void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen first;
     auto window = StartWindow(first, ChooseGreenOnDarkBlue);
@@ -262,6 +264,7 @@ void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
 
 void TestSettings::withoutSaveOnExitNothingIsWritten() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
     auto window = StartWindow(seen, [](TPref& pref) { pref.CheckBox3->setChecked(false); });
@@ -286,6 +289,7 @@ void TestSettings::withoutSaveOnExitNothingIsWritten() {
 
 void TestSettings::untouchedDisplaySurvivesASave() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
     auto window = StartWindow(seen);
@@ -309,6 +313,7 @@ void TestSettings::untouchedDisplaySurvivesASave() {
 
 void TestSettings::savedHiveHoldsTheFifteenValues() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen seen;
     auto window = StartWindow(seen, [](TPref& pref) {
@@ -370,6 +375,7 @@ void TestSettings::savedHiveHoldsTheFifteenValues() {
 
 void TestSettings::storedValuesAreApplied() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({
         {"Panel Color", 0x000000FF, {}},  // red, in the low byte
@@ -411,6 +417,7 @@ void TestSettings::storedValuesAreApplied() {
 
 void TestSettings::missingValuesKeepTheWindowsDefaults() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     // A key with most values missing and two of them of the other type.
     StoreSettings({{"Font Name", 5, {}}, {"Font Size", {}, QStringLiteral("12")}, {"Stop", 1, {}}});
@@ -450,6 +457,7 @@ void TestSettings::storedDriveIndex() {
     QFETCH(qint64, stored);
     QFETCH(QString, chosen);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(letters);
     if (stored >= 0) {
         StoreSettings({{"DriveIndex", static_cast<uint32_t>(stored), {}}});
@@ -466,6 +474,7 @@ void TestSettings::storedDriveIndex() {
 
 void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QByteArray bad = "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n\"Intro Time\"=12\n";
     WriteFile(env.registryFile(), bad);
@@ -474,9 +483,10 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     // Reported, kept aside, and then a start as with no settings.
     QCOMPARE(ui::Recorded().messages.size(), 1);
     const QString message = ui::Recorded().messages.first();
-    const QStringList aside = QDir(env.root()).entryList({QStringLiteral("registry.bad-*")});
+    const QString hiveFolder = QFileInfo(env.registryFile()).path();
+    const QStringList aside = QDir(hiveFolder).entryList({QStringLiteral("registry.bad-*")});
     QCOMPARE(aside.size(), 1);
-    const QString asidePath = env.root() + QLatin1Char('/') + aside.first();
+    const QString asidePath = hiveFolder + QLatin1Char('/') + aside.first();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
     QCOMPARE(ReadFile(asidePath), bad);
@@ -489,6 +499,7 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
 
 void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString blocker = env.root() + QStringLiteral("/plainfile");
     WriteFile(blocker, "x");
@@ -508,6 +519,7 @@ void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
 
 void TestSettings::preferencesCommandOpensTheDialog() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", 17, {}}});
     Seen start;
@@ -532,6 +544,7 @@ void TestSettings::preferencesCommandOpensTheDialog() {
 
 void TestSettings::withoutSitesFileTheDefaultSiteIsChosen() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Sites", 0, {}}});
     Seen seen;
@@ -569,6 +582,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
     QFETCH(int, siteIndex);
     QFETCH(QString, siteName);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), file);
     StoreSettings(
@@ -585,6 +599,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
 
 void TestSettings::unreadableSitesFileStillFillsTheDialog() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     QVERIFY(QDir().mkpath(env.databaseFolder() + QStringLiteral("Sites.txt")));
     StoreSettings({{"Sites", 4, {}},
@@ -632,6 +647,7 @@ void TestSettings::introLengthShownAndStored() {
     QFETCH(int, step);
     QFETCH(int, shown);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", static_cast<uint32_t>(stored), {}}});
     Seen seen;
@@ -647,6 +663,7 @@ void TestSettings::introLengthShownAndStored() {
 
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}});
     Seen seen;
@@ -686,6 +703,7 @@ void TestSettings::choosers() {
     QFETCH(bool, font);
     QFETCH(bool, confirm);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Display Color", 0x00FFFFFF, {}}, {"Panel Color", 0, {}}});
     Seen seen;
@@ -742,6 +760,7 @@ void TestSettings::choosers() {
 
 void TestSettings::okWithoutChangesLeavesEverything() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), "a 80 /x\r\nb 80 /y\r\n");
     StoreSettings({{"Panel Color", 0x00336699, {}},
@@ -779,6 +798,7 @@ void TestSettings::okWithoutChangesLeavesEverything() {
 
 void TestSettings::everyWayOfClosingStoresWhatIsShown() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Play", 0, {}}});
     Seen seen;
@@ -811,6 +831,7 @@ void TestSettings::everyWayOfClosingStoresWhatIsShown() {
 
 void TestSettings::refreshReloadsTheSites() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString sites = env.databaseFolder() + QStringLiteral("Sites.txt");
     WriteFile(sites, "old1 80 /x\r\nold2 80 /y\r\n");
@@ -840,6 +861,7 @@ void TestSettings::refreshReloadsTheSites() {
 
 void TestSettings::refreshWithAnInvalidAddressIsRefused() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("nobody")}});
     Seen seen;
