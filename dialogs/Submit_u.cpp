@@ -239,7 +239,8 @@ void TContents::BuildNotes() {
     ViewExt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Long lines wrap at the editor's edge for reading only: a line of the note stays one line.
     ViewExt->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    ViewExt->setTabChangesFocus(true);
+    // A note may hold tabs; Ctrl+Tab leaves the editor.
+    ViewExt->setTabChangesFocus(false);
 
     auto* page = new QVBoxLayout(Notes);
     page->setContentsMargins(8, 8, 8, 8);
@@ -315,17 +316,18 @@ void TContents::FillCategories() {
     CatList->setCurrentIndex(0);
     const QString path = player.DatabaseFolder + QStringLiteral("Category.txt");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto failed = [&] {
         ui::ShowError(
             QStringLiteral("Cannot read the category list %1: %2").arg(path, file.errorString()),
             Owner);
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed();
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        ui::ShowError(
-            QStringLiteral("Cannot read the category list %1: %2").arg(path, file.errorString()),
-            Owner);
+        failed();
         return;
     }
     file.close();
