@@ -431,9 +431,10 @@ void TestContents::movingBetweenNotes() {
     QCOMPARE(dialog.ViewExt->textCursor().position(), 0);
     QVERIFY(!dialog.ViewExt->document()->isModified());
 
-    TypeNote(dialog, {QStringLiteral("first track")});
+    // A tab goes into the note.
+    TypeNote(dialog, {QStringLiteral("first\ttrack")});
     Choose(dialog.List, window->Player->TrackTitles[7]);
-    QCOMPARE(extras[1], QStringLiteral("first track"));
+    QCOMPARE(extras[1], QStringLiteral("first\ttrack"));
     QCOMPARE(NoteIndex, 8);
 
     // Next at the last track's note does nothing.
@@ -451,7 +452,7 @@ void TestContents::movingBetweenNotes() {
     QCOMPARE(extras[12], QStringLiteral("last"));
     QCOMPARE(dialog.ViewExt->toPlainText(), QStringLiteral("disc\nnote"));
     Click(dialog.SpeedButton1);
-    QCOMPARE(dialog.ViewExt->toPlainText(), QStringLiteral("first track"));
+    QCOMPARE(dialog.ViewExt->toPlainText(), QStringLiteral("first\ttrack"));
 }
 
 void TestContents::noteShownAndStoredUnchanged_data() {
