@@ -17,7 +17,7 @@ namespace dialogtest {
 
 using namespace cdrom;
 
-Disc WorkedExampleDisc() {
+Disc ThreeTrackDisc() {
     Disc disc;
     disc.toc.tracks = {{150, true}, {14665, true}, {31585, true}};
     // The last track's reported length is the distance to the lead-out less one frame.

@@ -17,9 +17,9 @@
 
 namespace dialogtest {
 
-// The invented three-track disc of the worked example: starts 00:02:00, 03:15:40, 07:01:10,
+// An invented three-track disc: starts 00:02:00, 03:15:40, 07:01:10,
 // the last track 04:20:30 long.
-cdrom::Disc WorkedExampleDisc();
+cdrom::Disc ThreeTrackDisc();
 // Audio tracks of the given lengths in frames, track 1 at 00:02:00.
 cdrom::Disc DiscOfLengths(const std::vector<int32_t>& frames);
 

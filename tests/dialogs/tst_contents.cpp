@@ -235,7 +235,7 @@ void TestContents::userSavesTheContents() {
 }
 
 void TestContents::categoryAloneWritesADefaultEntry() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     TContents dialog(&window.w());
@@ -346,7 +346,7 @@ void TestContents::changeWithoutACategoryIsRefused() {
 }
 
 void TestContents::knownCategoryCannotBeChanged() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     window->Player->Category = QStringLiteral("jazz");
@@ -363,7 +363,7 @@ void TestContents::knownCategoryCannotBeChanged() {
 }
 
 void TestContents::unreadableCategoryList() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
 
     TContents dialog(&window.w());
@@ -381,7 +381,7 @@ void TestContents::unreadableCategoryList() {
 }
 
 void TestContents::writeFailureKeepsTheDialogOpen() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     // A file where the category folder should be: the entry cannot be made.
@@ -468,7 +468,7 @@ void TestContents::noteShownAndStoredUnchanged_data() {
 
 void TestContents::noteShownAndStoredUnchanged() {
     QFETCH(QString, note);
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     window->Player->Extras = {QStringLiteral("disc"), note, QStringLiteral("two"),
@@ -482,7 +482,7 @@ void TestContents::noteShownAndStoredUnchanged() {
 }
 
 void TestContents::shortRecordGivesEmptyRowsAndNotes() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     // As after reading an entry that names one track and has one track note.
@@ -524,7 +524,7 @@ void TestContents::discChangedBehindTheEditor() {
     // loads the next.
     QVERIFY(cdrom::VirtualDrive::eject(QLatin1Char('E')));
     window->Timer1Timer();
-    QVERIFY(cdrom::VirtualDrive::insert(QLatin1Char('E'), WorkedExampleDisc()));
+    QVERIFY(cdrom::VirtualDrive::insert(QLatin1Char('E'), ThreeTrackDisc()));
     window->Timer1Timer();
     QVERIFY(window.loaded());
     QCOMPARE(window->Player->DiscId, QStringLiteral("1802a703"));
@@ -581,7 +581,7 @@ void TestContents::gridKeepsItsEditorOnTheCurrentRow() {
 }
 
 void TestContents::escapeKeepsWhatWasTyped() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     WriteCategories(window);
     TContents dialog(&window.w());

@@ -36,8 +36,8 @@ void TestInfoDialogs::specialInformationShowsTheDisc_data() {
     QTest::addColumn<QStringList>("toc");
     QTest::addColumn<QString>("summary");
 
-    QTest::newRow("worked example")
-        << WorkedExampleDisc()
+    QTest::newRow("three tracks")
+        << ThreeTrackDisc()
         << QStringList{"trk  min  sec  frames", "01   00   02   150", "02   03   15   14665",
                        "03   07   01   31585"}
         << "Tracks on CD: 03\n\nCD Length: 679 seconds\n\nDiscId: 1802a703";
@@ -74,7 +74,7 @@ void TestInfoDialogs::specialInformationShowsTheDisc() {
 }
 
 void TestInfoDialogs::specialInformationIsReadOnlyAndFixedPitch() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     TSP_Info dialog(&window.w());
     for (QPlainTextEdit* memo : {dialog.Memo1, dialog.Memo2}) {
@@ -94,7 +94,7 @@ void TestInfoDialogs::specialInformationIsReadOnlyAndFixedPitch() {
 }
 
 void TestInfoDialogs::specialInformationCommandShowsAndCloses() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
     QVERIFY(window->SpecialInformation1->isEnabled());
     bool closed = false;
@@ -114,7 +114,7 @@ void TestInfoDialogs::specialInformationCommandShowsAndCloses() {
 }
 
 void TestInfoDialogs::aboutLinksGoToTheShell() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     TAboutBox dialog(&window.w());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -146,7 +146,7 @@ void TestInfoDialogs::aboutLinksGoToTheShell() {
 }
 
 void TestInfoDialogs::aboutShowsNameIconAndCredits() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     TAboutBox dialog(&window.w());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
     QCOMPARE(dialog.ProductName->text(), QStringLiteral("Ondrix"));
@@ -168,7 +168,7 @@ void TestInfoDialogs::aboutShowsNameIconAndCredits() {
 }
 
 void TestInfoDialogs::aboutCommandShowsAndCloses() {
-    Window window(WorkedExampleDisc());
+    Window window(ThreeTrackDisc());
     bool closed = false;
     const bool shown = RunModal<TAboutBox>([&] { window->AboutOndrix->trigger(); },
                                            [&](TAboutBox& dialog) {
