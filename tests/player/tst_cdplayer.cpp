@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -356,6 +357,20 @@ private slots:
         QVERIFY(player->Artist.isEmpty());
         QCOMPARE(controls->list.count(), 3);
         QCOMPARE(controls->list.itemText(0), QStringLiteral("01)"));
+        QCOMPARE(errorCodes, QList<uint32_t>{});
+    }
+
+    // The index lists the disc but its entry file is gone: numbered titles, never an empty list.
+    void listedDiscWithoutEntry() {
+        player->lTitles = &controls->list;
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        QVERIFY(QFile::remove(env->databaseFolder() + QStringLiteral("rock/1802a703")));
+        OpenOn(MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(player->LoadDisc());
+        QCOMPARE(player->Category, QStringLiteral("rock"));
+        QCOMPARE(player->TrackTitles, (QStringList{"01)", "02)", "03)"}));
+        QCOMPARE(controls->list.count(), 3);
         QCOMPARE(errorCodes, QList<uint32_t>{});
     }
 
