@@ -27,6 +27,27 @@ namespace {
 
 const QString DemoId = QStringLiteral("7a026c0c");
 
+// What the dialog shows while it retrieves an exact match, in order; a text that the same
+// handler replaces at once never reaches the screen.
+const QStringList RetrieveProgress = {
+    QStringLiteral("Connecting to 127.0.0.1"),
+    QStringLiteral("Searching for CD category\nPlease wait for server response !"),
+    QStringLiteral("Read CD information"),
+};
+
+// Whether seen holds at least one text, each of them from texts and in the same order.
+bool IsInOrder(const QStringList& seen, const QStringList& texts) {
+    int next = 0;
+    for (const QString& text : seen) {
+        const int at = texts.indexOf(text, next);
+        if (at < 0) {
+            return false;
+        }
+        next = at + 1;
+    }
+    return !seen.isEmpty();
+}
+
 // Builds the window as the program does and waits for its disc load to end.
 std::unique_ptr<TMain> StartWindow() {
     auto window = std::make_unique<TMain>();
@@ -95,6 +116,12 @@ class TestCddbWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() {
+        // Each case starts as a new process would: a case that failed before closing its
+        // window has left that window's device open.
+        DeviceOpen = false;
+    }
+
     void retrieveNamesTheDemoDisc() {
         Desk desk(cdrom::DemoDisc());
 
@@ -109,14 +136,19 @@ private slots:
         window->List->setCurrentIndex(2);
         window->ListChange();
         {
-            FakeServer server;
+            // The server takes its time over the query, so the dialog is certainly seen at
+            // work; which of its texts are caught depends on timing, their order does not.
+            FakeServer server({"--delay-ms", "query:200"});
             QVERIFY(server.isReady());
-            QString statusWhileRunning;
+            QStringList seen;
             RunCommand(window->RetrievefromCDDB1, [&](TConnect& dialog) {
-                statusWhileRunning = dialog.Status->text();
-                return true;
+                const QString text = dialog.Status->text();
+                if (seen.isEmpty() || seen.last() != text) {
+                    seen << text;
+                }
+                return false;
             });
-            QVERIFY(statusWhileRunning.startsWith(QStringLiteral("Connect")));
+            QVERIFY2(IsInOrder(seen, RetrieveProgress), qPrintable(seen.join(" | ")));
             QCOMPARE(server.requestCount(), 2);
         }
         QCOMPARE(ui::Recorded().messages, QStringList());
