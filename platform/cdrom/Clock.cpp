@@ -21,4 +21,6 @@ int64_t NowMs() {
 
 void SetClock(std::function<int64_t()> clock) { clockFunction() = std::move(clock); }
 
+bool IsSystemClock() { return !clockFunction(); }
+
 }  // namespace cdrom

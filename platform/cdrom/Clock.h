@@ -12,5 +12,8 @@ int64_t NowMs();
 
 // Replaces the clock for this process; an empty function restores the system clock.
 void SetClock(std::function<int64_t()> clock);
+// False while a replaced clock is in use: plays are then not real time, and nothing renders
+// their sound.
+bool IsSystemClock();
 
 }  // namespace cdrom

@@ -60,13 +60,15 @@ const char* AudioFormatName(AudioFormat format) {
             return "motorola";
         case AudioFormat::Wave:
             return "wave";
+        case AudioFormat::Cdda:
+            return "cdda";
     }
     return "silence";
 }
 
 bool AudioFormatFromName(const QString& name, AudioFormat& out) {
-    for (AudioFormat f :
-         {AudioFormat::Silence, AudioFormat::Binary, AudioFormat::Motorola, AudioFormat::Wave}) {
+    for (AudioFormat f : {AudioFormat::Silence, AudioFormat::Binary, AudioFormat::Motorola,
+                          AudioFormat::Wave, AudioFormat::Cdda}) {
         if (name == QLatin1String(AudioFormatName(f))) {
             out = f;
             return true;

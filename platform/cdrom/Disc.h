@@ -20,6 +20,7 @@ enum class AudioFormat {
     Binary,    // raw frames, little-endian samples
     Motorola,  // raw frames, big-endian samples
     Wave,      // the data chunk of a RIFF WAVE file (little-endian samples)
+    Cdda,      // read from a drive: the file is its device, the frame the disc's own
 };
 
 // A run of frames that lie one after the other on the disc and in one file.

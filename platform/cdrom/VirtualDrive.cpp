@@ -48,8 +48,8 @@ private:
 
 enum class Load { Ok, Missing, Bad };
 
-Load LoadState(QChar letter, VirtualState& state, QString* why) {
-    QFile file(VirtualDrive::stateFile(letter));
+Load LoadFile(const QString& path, VirtualState& state, QString* why) {
+    QFile file(path);
     if (!file.exists()) {
         return Load::Missing;
     }
@@ -68,8 +68,8 @@ Load LoadState(QChar letter, VirtualState& state, QString* why) {
     return Load::Ok;
 }
 
-bool StoreState(QChar letter, const VirtualState& state, QString* why) {
-    QSaveFile file(VirtualDrive::stateFile(letter));
+bool StoreFile(const QString& path, const VirtualState& state, QString* why) {
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *why = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
         return false;
@@ -80,6 +80,14 @@ bool StoreState(QChar letter, const VirtualState& state, QString* why) {
         return false;
     }
     return true;
+}
+
+Load LoadState(QChar letter, VirtualState& state, QString* why) {
+    return LoadFile(VirtualDrive::stateFile(letter), state, why);
+}
+
+bool StoreState(QChar letter, const VirtualState& state, QString* why) {
+    return StoreFile(VirtualDrive::stateFile(letter), state, why);
 }
 
 QString CheckTocDelay(int ms) {
@@ -189,8 +197,14 @@ int32_t VirtualState::positionAt(int64_t nowMs) const {
     if (mode != AudioState::Playing) {
         return position;
     }
-    return static_cast<int32_t>(
-        std::min<int64_t>(rangeEnd, position + FramesPlayed(nowMs - playStartMs)));
+    // A digital play is timed from when its sound was heard.
+    int64_t from = playStartMs;
+    if (heardAtMs > 0) {
+        from = heardAtMs;
+    } else if (heardAtMs == HeardPending) {
+        from = playStartMs + MaxWaitForSoundMs;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(rangeEnd, position + FramesPlayed(nowMs - from)));
 }
 
 VirtualState VirtualState::settled(int64_t nowMs) const {
@@ -259,6 +273,7 @@ Error VirtualDrive::play(int32_t from, int32_t to) {
             s.position = from;
             s.rangeEnd = to;
             s.playStartMs = NowMs();
+            s.heardAtMs = 0;
             // An empty range is over as soon as it starts.
             s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
             return Error::None;
@@ -307,6 +322,7 @@ Error VirtualDrive::seek(int32_t frame) {
             }
             s.mode = AudioState::Stopped;
             s.position = frame;
+            s.heardAtMs = 0;  // the head is elsewhere than where any sound stopped
             return Error::None;
         },
         &why);
@@ -471,6 +487,78 @@ QString VirtualDrive::stateFile(QChar letter) {
 
 bool VirtualDrive::isValidLetter(QChar letter) {
     return letter >= QLatin1Char('A') && letter <= QLatin1Char('Z');
+}
+
+Error VirtualDrive::change(QChar letter, const std::function<Error(VirtualState&)>& change,
+                           QString* error) {
+    QString why;
+    const Error e = Update(letter.toUpper(), change, &why);
+    Report(e, why, error);
+    return e;
+}
+
+Error VirtualDrive::changeFile(const QString& path,
+                               const std::function<Error(VirtualState&)>& change, bool create,
+                               QString* error) {
+    QString why;
+    const Error e = [&] {
+        const QString dir = folder();
+        if (create ? !QDir().mkpath(dir) : !QFileInfo::exists(dir)) {
+            why = create ? QStringLiteral("cannot create the folder %1").arg(dir)
+                         : QStringLiteral("no state file %1").arg(path);
+            return create ? Error::Hardware : Error::DriveGone;
+        }
+        FolderLock lock(dir, true);
+        if (!lock.held()) {
+            why = QStringLiteral("cannot lock %1").arg(dir);
+            return Error::Hardware;
+        }
+        VirtualState state;
+        switch (LoadFile(path, state, &why)) {
+            case Load::Missing:
+                if (!create) {
+                    why = QStringLiteral("no state file %1").arg(path);
+                    return Error::DriveGone;
+                }
+                break;
+            case Load::Bad:
+                return Error::Hardware;
+            case Load::Ok:
+                break;
+        }
+        state = state.settled(NowMs());
+        if (const Error e = change(state); e != Error::None) {
+            return e;
+        }
+        return StoreFile(path, state, &why) ? Error::None : Error::Hardware;
+    }();
+    Report(e, why, error);
+    return e;
+}
+
+std::optional<VirtualState> VirtualDrive::readFile(const QString& path, QString* error) {
+    QString why;
+    VirtualState state;
+    if (!QFileInfo::exists(folder())) {
+        Report(Error::DriveGone, QStringLiteral("no state file %1").arg(path), error);
+        return std::nullopt;
+    }
+    FolderLock lock(folder(), false);
+    if (!lock.held()) {
+        Report(Error::Hardware, QStringLiteral("cannot lock %1").arg(folder()), error);
+        return std::nullopt;
+    }
+    switch (LoadFile(path, state, &why)) {
+        case Load::Missing:
+            Report(Error::DriveGone, QStringLiteral("no state file %1").arg(path), error);
+            return std::nullopt;
+        case Load::Bad:
+            Report(Error::Hardware, why, error);
+            return std::nullopt;
+        case Load::Ok:
+            break;
+    }
+    return state;
 }
 
 }  // namespace cdrom

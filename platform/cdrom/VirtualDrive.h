@@ -11,6 +11,7 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,24 @@
 #include "platform/cdrom/Drive.h"
 
 namespace cdrom {
+
+// How a drive plays a disc: through its own audio output (a virtual drive has none: it plays
+// silently, in time), read digitally and played through the sound card, or digitally where
+// the drive and a sound output allow it.
+enum class Playback { Analog, Digital, Auto };
+
+// "analog", "digital", "auto"; false for any other name.
+const char* PlaybackName(Playback playback);
+bool PlaybackFromName(const QString& name, Playback& out);
+
+// What the user is to be told once about a digital play: no sound output was found, or the
+// drive cannot read audio digitally; Told once said, until sound comes through again.
+enum class SoundNotice { None, NoOutput, NoDigital, Told };
+
+// heardAtMs of a digital play whose sound is due but not heard yet. Such a play stands at its
+// start, and if no sound is heard within MaxWaitForSoundMs it runs on in time without.
+inline constexpr int64_t HeardPending = -1;
+inline constexpr int MaxWaitForSoundMs = 3000;
 
 struct VirtualState {
     bool trayOpen = false;
@@ -27,6 +46,11 @@ struct VirtualState {
     int32_t rangeEnd = 0;     // play runs up to this frame (not included)
     int64_t playStartMs = 0;  // NowMs() when play began
     int tocDelayMs = 0;       // every table-of-contents read takes this long (for tests)
+    Playback playback = Playback::Auto;
+    // A digital play: NowMs() when its first sample was heard, so the position follows the
+    // sound; 0 for a play that nobody renders (timed from playStartMs), or HeardPending.
+    int64_t heardAtMs = 0;
+    SoundNotice notice = SoundNotice::None;
 
     bool mediaPresent() const { return !trayOpen && disc.has_value(); }
     // Where the head stands at nowMs.
@@ -70,6 +94,18 @@ public:
     static bool close(QChar letter, QString* error = nullptr);
     static bool remove(QChar letter, QString* error = nullptr);
     static bool setTocDelay(QChar letter, int ms, QString* error = nullptr);
+
+    // One locked change of an existing drive, as the calls above make them: the change sees the
+    // state as of now and returns Error::None to have it stored.
+    static Error change(QChar letter, const std::function<Error(VirtualState&)>& change,
+                        QString* error = nullptr);
+    // The same for a state file of the same kind at a path of the drives' folder (the digital
+    // play of a real drive); create makes a missing file from a default state.
+    static Error changeFile(const QString& path, const std::function<Error(VirtualState&)>& change,
+                            bool create, QString* error = nullptr);
+    // A state file as it was stored (settled() gives it as of now), or nothing when it does not
+    // exist or cannot be read.
+    static std::optional<VirtualState> readFile(const QString& path, QString* error = nullptr);
 
     // The state as of now, or nothing when the drive does not exist (or its file is unreadable,
     // with the reason in *error).

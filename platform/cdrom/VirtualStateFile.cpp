@@ -7,6 +7,9 @@
 //   range-end 14665
 //   play-start-ms 1800000000000
 //   toc-delay-ms 0
+//   playback auto
+//   heard-at-ms 1800000000140
+//   notice none
 //   disc yes
 //   track 1 150 audio
 //   track 2 14665 data
@@ -39,6 +42,20 @@ const char* ModeName(AudioState mode) {
     return "stopped";
 }
 
+const char* NoticeName(SoundNotice notice) {
+    switch (notice) {
+        case SoundNotice::None:
+            return "none";
+        case SoundNotice::NoOutput:
+            return "no-output";
+        case SoundNotice::NoDigital:
+            return "no-digital";
+        case SoundNotice::Told:
+            return "told";
+    }
+    return "none";
+}
+
 template <typename Int>
 bool ToInt(const QString& text, Int& out) {
     bool ok = false;
@@ -52,6 +69,28 @@ bool ToInt(const QString& text, Int& out) {
 
 }  // namespace
 
+const char* PlaybackName(Playback playback) {
+    switch (playback) {
+        case Playback::Analog:
+            return "analog";
+        case Playback::Digital:
+            return "digital";
+        case Playback::Auto:
+            return "auto";
+    }
+    return "auto";
+}
+
+bool PlaybackFromName(const QString& name, Playback& out) {
+    for (Playback p : {Playback::Analog, Playback::Digital, Playback::Auto}) {
+        if (name == QLatin1String(PlaybackName(p))) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString FormatVirtualState(const VirtualState& s) {
     QString text;
     auto line = [&](const QString& key, const QString& value) {
@@ -64,6 +103,9 @@ QString FormatVirtualState(const VirtualState& s) {
     line(QStringLiteral("range-end"), QString::number(s.rangeEnd));
     line(QStringLiteral("play-start-ms"), QString::number(s.playStartMs));
     line(QStringLiteral("toc-delay-ms"), QString::number(s.tocDelayMs));
+    line(QStringLiteral("playback"), QLatin1String(PlaybackName(s.playback)));
+    line(QStringLiteral("heard-at-ms"), QString::number(s.heardAtMs));
+    line(QStringLiteral("notice"), QLatin1String(NoticeName(s.notice)));
     line(QStringLiteral("disc"), s.disc ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!s.disc) {
         return text;
@@ -140,6 +182,19 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
             ok = ToInt(value, s.playStartMs);
         } else if (key == QLatin1String("toc-delay-ms")) {
             ok = ToInt(value, s.tocDelayMs) && s.tocDelayMs >= 0;
+        } else if (key == QLatin1String("playback")) {
+            ok = PlaybackFromName(value, s.playback);
+        } else if (key == QLatin1String("heard-at-ms")) {
+            ok = ToInt(value, s.heardAtMs) && (s.heardAtMs >= 0 || s.heardAtMs == HeardPending);
+        } else if (key == QLatin1String("notice")) {
+            ok = false;
+            for (SoundNotice n : {SoundNotice::None, SoundNotice::NoOutput, SoundNotice::NoDigital,
+                                  SoundNotice::Told}) {
+                if (value == QLatin1String(NoticeName(n))) {
+                    s.notice = n;
+                    ok = true;
+                }
+            }
         } else if (key == QLatin1String("disc")) {
             ok = value == QLatin1String("yes") || value == QLatin1String("no");
             hasDisc = value == QLatin1String("yes");

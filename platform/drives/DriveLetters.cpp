@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/DigitalPlay.h"
 #include "platform/cdrom/CdioDrive.h"
 #include "platform/cdrom/VirtualDrive.h"
 
@@ -56,10 +57,11 @@ std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter) {
         if (e.letter != letter) {
             continue;
         }
+        // Every drive can be heard through the sound card.
         if (e.kind == QLatin1String("virtual")) {
-            return std::make_unique<cdrom::VirtualDrive>(letter);
+            return audio::WithDigitalPlay(std::make_unique<cdrom::VirtualDrive>(letter));
         }
-        return cdrom::OpenCdioDrive(e.device.toStdString());
+        return audio::WithDigitalPlay(cdrom::OpenCdioDrive(e.device.toStdString()));
     }
     return nullptr;
 }

@@ -78,13 +78,18 @@ void TestOndrixDrive::listsDrivesByLetter() {
     QCOMPARE(Tool({"create", "d:"}).exitCode, 0);
     QCOMPARE(Tool({"create", "G:", "--toc", "150,14665", "--leadout", "30000"}).exitCode, 0);
     QCOMPARE(Tool({"eject", "G:"}).exitCode, 0);
+    qputenv("ONDRIX_PLAYD", "");  // no playback process: every play here is silent
     const Run r = Tool({QStringLiteral("list")});
+    qunsetenv("ONDRIX_PLAYD");
     QCOMPARE(r.exitCode, 0);
     const QString folder = env.drivesFolder();
     QCOMPARE(r.out,
-             QStringLiteral("D: virtual tray=closed media=no mode=none device=%1/D.drive\n"
-                            "E: virtual tray=closed media=yes mode=stopped device=%1/E.drive\n"
-                            "G: virtual tray=open media=no mode=none device=%1/G.drive\n")
+             QStringLiteral("D: virtual tray=closed media=no mode=none playback=auto/silent "
+                            "device=%1/D.drive\n"
+                            "E: virtual tray=closed media=yes mode=stopped playback=auto/silent "
+                            "device=%1/E.drive\n"
+                            "G: virtual tray=open media=no mode=none playback=auto/silent "
+                            "device=%1/G.drive\n")
                  .arg(folder));
 }
 

@@ -2,8 +2,9 @@
 
 #include <set>
 
+#include "platform/audio/DemoAudio.h"
 #include "platform/cdrom/CueSheet.h"
-#include "platform/cdrom/DemoDisc.h"
+#include "platform/cdrom/VirtualDrive.h"
 
 namespace tool {
 namespace {
@@ -105,7 +106,13 @@ DiscParse ParseDiscArguments(const QStringList& args, DiscArguments& out, QStrin
         return badUsage(QStringLiteral("--leadout and --data belong to a --toc"));
     }
     if (demo) {
-        out.disc = cdrom::DemoDisc();
+        // With sound: an image of chords, made once beside the drives' state files.
+        QString why;
+        out.disc =
+            audio::DemoDiscWithAudio(cdrom::VirtualDrive::folder() + QStringLiteral("/demo"), &why);
+        if (!out.disc) {
+            return badDisc(why);
+        }
     } else if (cue) {
         QString why;
         out.disc = cdrom::ReadCueSheet(*cue, &why);

@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "DiscArguments.h"
+#include "platform/audio/DigitalPlay.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
@@ -65,6 +66,16 @@ const char* StateName(const cdrom::Status& s) {
     return "stopped";
 }
 
+// The drive's playback mode and how a play would be heard: "auto/digital".
+QString Playback(QChar letter) {
+    const std::optional<cdrom::Playback> p = audio::PlaybackOf(letter);
+    if (!p) {
+        return QStringLiteral("unknown");
+    }
+    return QStringLiteral("%1/%2").arg(QLatin1String(cdrom::PlaybackName(*p)),
+                                       QLatin1String(audio::HeardName(audio::HeardOn(letter))));
+}
+
 int RunList(const QStringList& args) {
     if (!args.isEmpty()) {
         return BadUsage(QStringLiteral("list takes no arguments"));
@@ -77,7 +88,8 @@ int RunList(const QStringList& args) {
         Out() << e.letter << ": " << e.kind
               << " tray=" << (known ? (s.trayOpen ? "open" : "closed") : "unknown")
               << " media=" << (known ? (s.mediaPresent ? "yes" : "no") : "unknown")
-              << " mode=" << (known ? StateName(s) : "unknown") << " device=" << e.device << '\n';
+              << " mode=" << (known ? StateName(s) : "unknown")
+              << " playback=" << Playback(e.letter) << " device=" << e.device << '\n';
     }
     return ExitOk;
 }
@@ -239,7 +251,8 @@ int RunStatus(const QStringList& args) {
 }
 
 const Registration driveCommands[] = {
-    Registration({"list", "", "every drive: letter, kind, tray, media, mode, device", RunList}),
+    Registration(
+        {"list", "", "every drive: letter, kind, tray, media, mode, playback, device", RunList}),
     Registration(
         {"create", "X: [disc]", "a new virtual drive, empty or holding a disc", RunCreate}),
     Registration(

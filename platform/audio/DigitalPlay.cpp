@@ -1,0 +1,635 @@
+#include "platform/audio/DigitalPlay.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/audio/FrameSource.h"
+#include "platform/cdrom/Clock.h"
+#include "platform/drives/DriveLetters.h"
+
+namespace audio {
+namespace {
+
+using cdrom::AudioState;
+using cdrom::Disc;
+using cdrom::Error;
+using cdrom::NowMs;
+using cdrom::Playback;
+using cdrom::SoundNotice;
+using cdrom::Status;
+using cdrom::Toc;
+using cdrom::VirtualDrive;
+using cdrom::VirtualState;
+
+bool UnixSocketAnswers(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool answers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// A play of a virtual drive that its process is to render: it plays, on a disc with audio,
+// in a mode that is not analog, on the system clock.
+bool WantsSound(const VirtualState& s) {
+    return cdrom::IsSystemClock() && s.mediaPresent() && s.mode == AudioState::Playing &&
+           s.playback != Playback::Analog && HasAudioData(*s.disc);
+}
+
+// Marks a notice to be told, unless the user has been told already.
+void Note(VirtualState& s, SoundNotice notice) {
+    if (s.notice == SoundNotice::None) {
+        s.notice = notice;
+    }
+}
+
+// The play just started on a virtual drive gets its sound: the process is asked to render it
+// and the play waits for it, or, with no sound output, it plays silently and the user is told.
+void RenderVirtualPlay(QChar letter, bool freshPlay) {
+    if (!cdrom::IsSystemClock() || PlaydProgram().isEmpty()) {
+        return;  // a drive in a test's time, or an installation without the process
+    }
+    const bool output = SoundOutputPresent();
+    bool render = false;
+    VirtualDrive::change(letter, [&](VirtualState& s) {
+        if (!WantsSound(s)) {
+            return Error::Unsupported;  // nothing to store
+        }
+        if (!output) {
+            Note(s, SoundNotice::NoOutput);
+        } else {
+            render = true;
+            if (freshPlay && s.heardAtMs == 0) {
+                s.heardAtMs = cdrom::HeardPending;
+            }
+        }
+        return Error::None;
+    });
+    if (render && !StartRendering(VirtualDrive::stateFile(letter))) {
+        // No process after all: the play runs on in time, silently.
+        VirtualDrive::change(letter, [](VirtualState& s) {
+            if (s.heardAtMs != cdrom::HeardPending) {
+                return Error::Unsupported;
+            }
+            s.heardAtMs = 0;
+            return Error::None;
+        });
+    }
+}
+
+class VirtualPlayDrive final : public cdrom::Drive {
+public:
+    VirtualPlayDrive(std::unique_ptr<cdrom::Drive> inner, QChar letter)
+        : inner(std::move(inner)), letter(letter) {}
+
+    Error status(Status& out) override { return inner->status(out); }
+    Error readToc(Toc& out) override { return inner->readToc(out); }
+    Error play(int32_t from, int32_t to) override {
+        const Error e = inner->play(from, to);
+        if (e == Error::None && from < to) {
+            RenderVirtualPlay(letter, true);
+        }
+        return e;
+    }
+    Error pause() override { return inner->pause(); }
+    Error stop() override { return inner->stop(); }
+    Error seek(int32_t frame) override { return inner->seek(frame); }
+    Error openTray() override { return inner->openTray(); }
+    Error closeTray() override { return inner->closeTray(); }
+    std::string device() const override { return inner->device(); }
+    std::string kind() const override { return inner->kind(); }
+
+    bool setPlayback(Playback playback, QString* error) {
+        const Error e = VirtualDrive::change(
+            letter,
+            [&](VirtualState& s) {
+                s.playback = playback;
+                return Error::None;
+            },
+            error);
+        if (e != Error::None) {
+            return false;
+        }
+        // A play under way is heard from where it stands; the process follows a change to
+        // analog by itself.
+        RenderVirtualPlay(letter, false);
+        return true;
+    }
+
+private:
+    const std::unique_ptr<cdrom::Drive> inner;
+    const QChar letter;
+};
+
+// The disc in a real drive as its digital play reads it: the audio tracks from the drive, the
+// data tracks as silence.
+Disc DriveDisc(const Toc& toc, const std::string& device) {
+    Disc disc;
+    disc.toc = toc;
+    for (int t = 1; t <= toc.trackCount(); ++t) {
+        const int32_t start = toc.tracks[t - 1].start;
+        const int32_t end = t < toc.trackCount() ? toc.tracks[t].start : toc.leadout;
+        cdrom::AudioExtent e;
+        e.track = t;
+        e.start = start;
+        e.frames = end - start;
+        e.format = toc.tracks[t - 1].audio ? cdrom::AudioFormat::Cdda : cdrom::AudioFormat::Silence;
+        if (e.format == cdrom::AudioFormat::Cdda) {
+            e.file = device;
+        }
+        disc.extents.push_back(e);
+    }
+    return disc;
+}
+
+// A real drive. While its digital play holds the position (the state file holds a disc), the
+// mode and position are the file's; otherwise the drive's own.
+class RealPlayDrive final : public cdrom::Drive {
+public:
+    explicit RealPlayDrive(std::unique_ptr<cdrom::Drive> drive)
+        : inner(std::move(drive)), file(RealDriveStateFile(inner->device())) {}
+
+    Error status(Status& out) override {
+        Status s;
+        if (const Error e = inner->status(s); e != Error::None) {
+            return e;
+        }
+        if (!s.mediaPresent) {
+            forget();
+        } else if (const std::optional<VirtualState> d = digital()) {
+            s.state = d->mode;
+            s.position = d->positionAt(NowMs());
+        }
+        out = s;
+        return Error::None;
+    }
+
+    Error readToc(Toc& out) override { return inner->readToc(out); }
+
+    Error play(int32_t from, int32_t to) override {
+        Toc toc;
+        if (const Error e = inner->readToc(toc); e != Error::None) {
+            return e;
+        }
+        if (from < 0 || from > to || to > toc.leadout) {
+            return Error::OutOfRange;
+        }
+        if (from < to && !toc.tracks[std::max(1, toc.trackAt(from)) - 1].audio) {
+            return Error::NotAudio;
+        }
+        const Playback playback = setting();
+        if (playback == Playback::Analog || PlaydProgram().isEmpty()) {
+            return playAnalog(from, to, SoundNotice::None);
+        }
+        if (!SoundOutputPresent()) {
+            return playAnalog(from, to, SoundNotice::NoOutput);
+        }
+        // The drive's own play would go on under the sound card's.
+        Status now;
+        if (inner->status(now) == Error::None && now.state != AudioState::Stopped) {
+            if (const Error e = inner->stop(); e != Error::None) {
+                return e;
+            }
+        }
+        const Disc disc = DriveDisc(toc, inner->device());
+        const Error e = VirtualDrive::changeFile(
+            file,
+            [&](VirtualState& s) {
+                s.trayOpen = false;
+                s.disc = disc;
+                s.position = from;
+                s.rangeEnd = to;
+                s.playStartMs = NowMs();
+                s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
+                // On a test's clock nobody renders: the play runs in that time, unheard.
+                s.heardAtMs = from < to && cdrom::IsSystemClock() ? cdrom::HeardPending : 0;
+                return Error::None;
+            },
+            true);
+        if (e != Error::None) {
+            return e;
+        }
+        if (from < to && cdrom::IsSystemClock() && !StartRendering(file)) {
+            return playAnalog(from, to, SoundNotice::None);
+        }
+        return Error::None;
+    }
+
+    Error pause() override {
+        if (!digital()) {
+            return inner->pause();
+        }
+        if (const Error e = requireDisc(); e != Error::None) {
+            return e;
+        }
+        // Pausing a play that does not play leaves it as it is.
+        return changeDigital([](VirtualState& s) {
+            if (s.mode == AudioState::Playing) {
+                s.position = s.positionAt(NowMs());
+                s.mode = AudioState::Paused;
+            }
+        });
+    }
+
+    Error stop() override {
+        if (!digital()) {
+            return inner->stop();
+        }
+        if (const Error e = requireDisc(); e != Error::None) {
+            return e;
+        }
+        return changeDigital([](VirtualState& s) {
+            s.position = s.positionAt(NowMs());
+            s.mode = AudioState::Stopped;
+        });
+    }
+
+    Error seek(int32_t frame) override {
+        if (!digital()) {
+            return inner->seek(frame);
+        }
+        Toc toc;
+        if (const Error e = inner->readToc(toc); e != Error::None) {
+            return e;
+        }
+        if (frame < 0 || frame > toc.leadout) {
+            return Error::OutOfRange;
+        }
+        return changeDigital([&](VirtualState& s) {
+            s.position = frame;
+            s.mode = AudioState::Stopped;
+            s.heardAtMs = 0;
+        });
+    }
+
+    Error openTray() override {
+        forget();
+        return inner->openTray();
+    }
+    Error closeTray() override { return inner->closeTray(); }
+    std::string device() const override { return inner->device(); }
+    std::string kind() const override { return inner->kind(); }
+
+    bool setPlayback(Playback playback, QString* error) {
+        if (VirtualDrive::changeFile(
+                file,
+                [&](VirtualState& s) {
+                    s.playback = playback;
+                    return Error::None;
+                },
+                true, error) != Error::None) {
+            return false;
+        }
+        // A play under way moves over, from where it stands to where its range ends.
+        const std::optional<VirtualState> d = digital();
+        if (d && d->mode == AudioState::Playing && playback == Playback::Analog) {
+            playAnalog(d->positionAt(NowMs()), d->rangeEnd, SoundNotice::None);
+        } else if (!d && playback != Playback::Analog) {
+            Status now;
+            const std::optional<VirtualState> last = VirtualDrive::readFile(file);
+            if (inner->status(now) == Error::None && now.state == AudioState::Playing && last &&
+                now.position < last->rangeEnd) {
+                play(now.position, last->rangeEnd);
+            }
+        }
+        return true;
+    }
+
+private:
+    Playback setting() const {
+        const std::optional<VirtualState> s = VirtualDrive::readFile(file);
+        return s ? s->playback : Playback::Auto;
+    }
+
+    // The digital play as of now, while it holds the position.
+    std::optional<VirtualState> digital() const {
+        std::optional<VirtualState> s = VirtualDrive::readFile(file);
+        if (!s || !s->disc) {
+            return std::nullopt;
+        }
+        return s->settled(NowMs());
+    }
+
+    Error changeDigital(const std::function<void(VirtualState&)>& change) {
+        return VirtualDrive::changeFile(
+            file,
+            [&](VirtualState& s) {
+                if (s.disc) {
+                    change(s);
+                }
+                return Error::None;
+            },
+            false);
+    }
+
+    Error requireDisc() {
+        Status s;
+        if (const Error e = inner->status(s); e != Error::None) {
+            return e;
+        }
+        return s.mediaPresent ? Error::None : Error::NoMedia;
+    }
+
+    // The drive's own play; the file keeps the range, should the play move over later.
+    Error playAnalog(int32_t from, int32_t to, SoundNotice notice) {
+        const Error e = inner->play(from, to);
+        VirtualDrive::changeFile(
+            file,
+            [&](VirtualState& s) {
+                s.disc.reset();
+                s.mode = AudioState::Stopped;
+                s.heardAtMs = 0;
+                if (e == Error::None) {
+                    s.position = from;
+                    s.rangeEnd = to;
+                    s.playStartMs = NowMs();
+                }
+                if (notice != SoundNotice::None) {
+                    Note(s, notice);
+                }
+                return Error::None;
+            },
+            true);
+        return e;
+    }
+
+    // The digital play lets go of the position: the disc went, or the drive plays itself.
+    void forget() {
+        if (digital()) {
+            VirtualDrive::changeFile(
+                file,
+                [](VirtualState& s) {
+                    s.disc.reset();
+                    s.mode = AudioState::Stopped;
+                    return Error::None;
+                },
+                false);
+        }
+    }
+
+    const std::unique_ptr<cdrom::Drive> inner;
+    const QString file;
+};
+
+struct DriveOfLetter {
+    bool found = false;
+    bool real = false;
+    QString stateFile;
+};
+
+DriveOfLetter FindDrive(QChar letter) {
+    letter = letter.toUpper();
+    for (const drives::DriveEntry& e : drives::ListDrives()) {
+        if (e.letter == letter) {
+            const bool real = e.kind != QLatin1String("virtual");
+            return {true, real,
+                    real ? RealDriveStateFile(e.device.toStdString())
+                         : VirtualDrive::stateFile(letter)};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<cdrom::Drive> WithDigitalPlay(std::unique_ptr<cdrom::Drive> drive) {
+    if (!drive) {
+        return drive;
+    }
+    if (auto* v = dynamic_cast<VirtualDrive*>(drive.get())) {
+        const QChar letter = v->letter();
+        return std::make_unique<VirtualPlayDrive>(std::move(drive), letter);
+    }
+    return std::make_unique<RealPlayDrive>(std::move(drive));
+}
+
+std::optional<Playback> PlaybackOf(QChar letter, QString* error) {
+    const DriveOfLetter d = FindDrive(letter);
+    if (!d.found) {
+        if (error) {
+            *error = QStringLiteral("no drive %1:").arg(letter.toUpper());
+        }
+        return std::nullopt;
+    }
+    if (d.real) {
+        const std::optional<VirtualState> s = VirtualDrive::readFile(d.stateFile);
+        return s ? s->playback : Playback::Auto;
+    }
+    const std::optional<VirtualState> s = VirtualDrive::read(letter.toUpper(), error);
+    if (!s) {
+        return std::nullopt;
+    }
+    return s->playback;
+}
+
+bool SetPlayback(cdrom::Drive& drive, Playback playback, QString* error) {
+    if (auto* v = dynamic_cast<VirtualPlayDrive*>(&drive)) {
+        return v->setPlayback(playback, error);
+    }
+    if (auto* r = dynamic_cast<RealPlayDrive*>(&drive)) {
+        return r->setPlayback(playback, error);
+    }
+    if (error) {
+        *error = QStringLiteral("the drive has no playback mode");
+    }
+    return false;
+}
+
+bool SetPlayback(QChar letter, Playback playback, QString* error) {
+    std::unique_ptr<cdrom::Drive> drive = drives::OpenDrive(letter);
+    if (!drive) {
+        if (error) {
+            *error = QStringLiteral("no drive %1:").arg(letter.toUpper());
+        }
+        return false;
+    }
+    return SetPlayback(*drive, playback, error);
+}
+
+Heard HeardOn(QChar letter) {
+    const DriveOfLetter d = FindDrive(letter);
+    if (!d.found) {
+        return Heard::Silent;
+    }
+    const bool digitalThere = !PlaydProgram().isEmpty() && SoundOutputPresent();
+    if (d.real) {
+        const std::optional<Playback> p = PlaybackOf(letter);
+        return p != Playback::Analog && digitalThere ? Heard::Digital : Heard::Analog;
+    }
+    const std::optional<VirtualState> s = VirtualDrive::read(letter.toUpper());
+    const bool audio = s && s->disc && HasAudioData(*s->disc) && cdrom::IsSystemClock();
+    return s && s->playback != Playback::Analog && audio && digitalThere ? Heard::Digital
+                                                                         : Heard::Silent;
+}
+
+const char* HeardName(Heard heard) {
+    switch (heard) {
+        case Heard::Digital:
+            return "digital";
+        case Heard::Analog:
+            return "analog";
+        case Heard::Silent:
+            return "silent";
+    }
+    return "silent";
+}
+
+QString SoundNoticeText(SoundNotice notice, bool realDrive) {
+    switch (notice) {
+        case SoundNotice::NoOutput:
+            return realDrive ? QStringLiteral(
+                                   "No sound output was found: the drive plays the "
+                                   "disc through its own audio output.")
+                             : QStringLiteral(
+                                   "No sound output was found: the disc plays "
+                                   "without sound.");
+        case SoundNotice::NoDigital:
+            return QStringLiteral(
+                "The drive cannot read the disc's audio digitally: it plays the "
+                "disc through its own audio output.");
+        case SoundNotice::None:
+        case SoundNotice::Told:
+            break;
+    }
+    return {};
+}
+
+std::optional<QString> TakeSoundNotice(QChar letter) {
+    const DriveOfLetter d = FindDrive(letter);
+    if (!d.found) {
+        return std::nullopt;
+    }
+    auto pending = [](SoundNotice n) {
+        return n == SoundNotice::NoOutput || n == SoundNotice::NoDigital;
+    };
+    // Read first: the window asks every second, and there is seldom anything to tell.
+    const std::optional<VirtualState> s = VirtualDrive::readFile(d.stateFile);
+    if (!s || !pending(s->notice)) {
+        return std::nullopt;
+    }
+    SoundNotice told = SoundNotice::None;
+    VirtualDrive::changeFile(
+        d.stateFile,
+        [&](VirtualState& now) {
+            if (!pending(now.notice)) {
+                return Error::Unsupported;
+            }
+            told = now.notice;
+            now.notice = SoundNotice::Told;
+            return Error::None;
+        },
+        false);
+    if (told == SoundNotice::None) {
+        return std::nullopt;
+    }
+    return SoundNoticeText(told, d.real);
+}
+
+QString RealDriveStateFile(const std::string& device) {
+    // /dev/cdrom and /dev/sr0 are the same drive.
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(device, error);
+    const QString path = QString::fromStdString(error ? device : canonical.string());
+    return VirtualDrive::folder() + QStringLiteral("/real") +
+           QString::fromLatin1(QUrl::toPercentEncoding(path)) + QStringLiteral(".state");
+}
+
+QString PlaydLockFile(const QString& stateFile) {
+    return stateFile + QStringLiteral(".playd");
+}
+
+QString PlaydProgram() {
+    if (qEnvironmentVariableIsSet("ONDRIX_PLAYD")) {
+        const QString program = qEnvironmentVariable("ONDRIX_PLAYD");
+        return QFileInfo(program).isExecutable() ? program : QString();
+    }
+    if (QCoreApplication::instance()) {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/ondrix-playd");
+        if (QFileInfo(beside).isExecutable()) {
+            return beside;
+        }
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("ondrix-playd"));
+}
+
+bool SoundOutputPresent() {
+    // The places libpulse looks for its server.
+    if (const QString servers = qEnvironmentVariable("PULSE_SERVER"); !servers.isEmpty()) {
+        for (QString server : servers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (server.startsWith(QLatin1String("unix:"))) {
+                server = server.mid(5);
+            }
+            if (!server.startsWith(QLatin1Char('/')) || UnixSocketAnswers(server)) {
+                return true;  // a server over the network is taken on trust
+            }
+        }
+        return false;
+    }
+    QString runtime = qEnvironmentVariable("PULSE_RUNTIME_PATH");
+    if (runtime.isEmpty() && qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        runtime = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse");
+    }
+    return (!runtime.isEmpty() && UnixSocketAnswers(runtime + QStringLiteral("/native"))) ||
+           UnixSocketAnswers(QStringLiteral("/run/pulse/native"));
+}
+
+bool IsRendering(const QString& stateFile) {
+    const QByteArray path = QFile::encodeName(PlaydLockFile(stateFile));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool StartRendering(const QString& stateFile) {
+    const QString program = PlaydProgram();
+    if (program.isEmpty()) {
+        return false;
+    }
+    if (IsRendering(stateFile)) {
+        return true;  // it follows the state file by itself
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({stateFile});
+    // Detached: it must not hold anything of ours open, the pipes of a terminal or a test
+    // runner least of all.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const QString log = qEnvironmentVariable("ONDRIX_PLAYD_LOG");
+    if (log.isEmpty()) {
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setStandardErrorFile(log, QIODevice::Append);
+    }
+    return process.startDetached();
+}
+
+}  // namespace audio

@@ -1,0 +1,143 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/audio/FrameSource.h"
+
+namespace audio {
+namespace {
+
+using cdrom::AudioExtent;
+using cdrom::AudioFormat;
+using cdrom::BytesPerFrame;
+
+void SwapBytes(uint8_t* data, size_t bytes) {
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+        std::swap(data[i], data[i + 1]);
+    }
+}
+
+bool IsStored(AudioFormat f) {
+    return f == AudioFormat::Binary || f == AudioFormat::Motorola || f == AudioFormat::Wave;
+}
+
+}  // namespace
+
+bool HasAudioData(const cdrom::Disc& disc) {
+    return std::any_of(disc.extents.begin(), disc.extents.end(), [](const AudioExtent& e) {
+        return IsStored(e.format) || e.format == AudioFormat::Cdda;
+    });
+}
+
+DiscSource::DiscSource(cdrom::Disc d) : disc(std::move(d)) {
+    // Made here, so that the set of drives stays the same while other threads ask about it.
+    for (const AudioExtent& e : disc.extents) {
+        if (e.format == AudioFormat::Cdda && !drives.count(e.file)) {
+            drives.emplace(e.file, OpenCddaSource(e.file));
+        }
+    }
+}
+
+DiscSource::~DiscSource() {
+    for (const auto& [path, fd] : files) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+int DiscSource::largestRead() const {
+    int most = 75;
+    for (const auto& [device, source] : drives) {
+        most = std::min(most, source->largestRead());
+    }
+    return most;
+}
+
+bool DiscSource::unreadable() const {
+    return std::any_of(drives.begin(), drives.end(),
+                       [](const auto& d) { return d.second->unreadable(); });
+}
+
+int DiscSource::read(int32_t frame, int count, uint8_t* out) {
+    if (count <= 0) {
+        return -1;
+    }
+    const auto& extents = disc.extents;
+    // The extent holding the frame, or the first one after it.
+    auto it = std::upper_bound(extents.begin(), extents.end(), frame,
+                               [](int32_t f, const AudioExtent& e) { return f < e.start; });
+    if (it != extents.begin() && frame < std::prev(it)->start + std::prev(it)->frames) {
+        --it;
+    }
+    if (it == extents.end() || frame < it->start) {
+        // Between extents (or a disc without any): silence up to the next one.
+        const int32_t next = it == extents.end() ? frame + count : it->start;
+        const int n = static_cast<int>(std::min<int64_t>(count, next - frame));
+        std::memset(out, 0, static_cast<size_t>(n) * BytesPerFrame);
+        return n;
+    }
+    const AudioExtent& e = *it;
+    const int n = static_cast<int>(std::min<int64_t>(count, e.start + e.frames - frame));
+    const int track = disc.toc.trackAt(frame);
+    const bool dataTrack = track > 0 && !disc.toc.tracks[track - 1].audio;
+    if (e.format == AudioFormat::Silence || dataTrack) {
+        std::memset(out, 0, static_cast<size_t>(n) * BytesPerFrame);
+        return n;
+    }
+    if (e.format == AudioFormat::Cdda) {
+        return drive(e.file).read(frame, n, out);
+    }
+    return readFile(e, frame, n, out);
+}
+
+int DiscSource::readFile(const AudioExtent& e, int32_t frame, int count, uint8_t* out) {
+    const int fd = [&] {
+        auto found = files.find(e.file);
+        if (found == files.end()) {
+            found = files.emplace(e.file, ::open(e.file.c_str(), O_RDONLY | O_CLOEXEC)).first;
+        }
+        return found->second;
+    }();
+    if (fd < 0) {
+        return -1;
+    }
+    const size_t wanted = static_cast<size_t>(count) * BytesPerFrame;
+    const off_t offset =
+        static_cast<off_t>(e.byteOffset + int64_t(frame - e.start) * BytesPerFrame);
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t r = ::pread(fd, out + got, wanted - got, offset + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            // What was read before the failure is good; the frame it stopped in is not.
+            if (got < BytesPerFrame) {
+                return -1;
+            }
+            break;
+        }
+        if (r == 0) {
+            // The file ends early: the rest is silence.
+            std::memset(out + got, 0, wanted - got);
+            got = wanted;
+            break;
+        }
+        got += static_cast<size_t>(r);
+    }
+    const int frames = static_cast<int>(got / BytesPerFrame);
+    if (e.format == AudioFormat::Motorola) {
+        SwapBytes(out, static_cast<size_t>(frames) * BytesPerFrame);
+    }
+    return frames;
+}
+
+FrameSource& DiscSource::drive(const std::string& device) {
+    return *drives.at(device);
+}
+
+}  // namespace audio

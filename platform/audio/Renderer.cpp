@@ -1,0 +1,188 @@
+#include "platform/audio/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/audio/Pcm.h"
+
+namespace audio {
+namespace {
+
+constexpr int PatienceSamples = StartPatienceMs * (SampleRate / 1000);
+// How long a new play may hold up the call that starts it for its first frames.
+constexpr int FirstFrameWaitMs = 15;
+
+std::unique_ptr<FrameSource> OpenDefault(const cdrom::Disc& disc) {
+    if (!HasAudioData(disc)) {
+        return nullptr;
+    }
+    return std::make_unique<DiscSource>(disc);
+}
+
+bool SameAudio(const cdrom::Disc& a, const cdrom::Disc& b) {
+    if (a.extents != b.extents || a.toc.leadout != b.toc.leadout ||
+        a.toc.trackCount() != b.toc.trackCount()) {
+        return false;
+    }
+    for (int t = 0; t < a.toc.trackCount(); ++t) {
+        if (a.toc.tracks[t].start != b.toc.tracks[t].start ||
+            a.toc.tracks[t].audio != b.toc.tracks[t].audio) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int16_t Scale(int16_t sample, double gain) {
+    return static_cast<int16_t>(static_cast<double>(sample) * gain);
+}
+
+}  // namespace
+
+Renderer::Renderer(SourceOpener opener, ReadPolicy policy)
+    : open(opener ? std::move(opener) : SourceOpener(OpenDefault)), policy(policy) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setDisc(const cdrom::Disc& d) {
+    if (reader && SameAudio(disc, d)) {
+        return;
+    }
+    play.reset();
+    tail.clear();
+    tailAt = 0;
+    reader.reset();
+    disc = d;
+    if (std::unique_ptr<FrameSource> source = open(disc)) {
+        reader = std::make_unique<ReadAhead>(std::move(source), policy);
+    }
+}
+
+void Renderer::follow(const PlayOrder& order, int64_t startSample) {
+    if (!order.playing) {
+        cut();
+        play.reset();
+        return;
+    }
+    if (play && play->order.samePlay(order)) {
+        return;
+    }
+    cut();
+    Play p;
+    p.order = order;
+    p.end = SampleOfFrame(order.to);
+    p.next = std::clamp<int64_t>(startSample, SampleOfFrame(order.from), p.end);
+    p.first = p.next;
+    p.frame.assign(cdrom::BytesPerFrame, 0);
+    play = std::move(p);
+    if (reader && play->next < play->end) {
+        const auto frame = static_cast<int32_t>(play->next / SamplesPerFrame);
+        reader->seek(frame, order.to);
+        reader->waitFor(frame, FirstFrameWaitMs);
+    }
+}
+
+std::optional<Renderer::Cut> Renderer::takeCut() {
+    return std::exchange(lastCut, std::nullopt);
+}
+
+bool Renderer::busy() const {
+    return tailAt < tail.size() / 2 || (play && play->next < play->end);
+}
+
+std::vector<std::pair<int32_t, int32_t>> Renderer::givenUp() const {
+    return reader ? reader->givenUp() : std::vector<std::pair<int32_t, int32_t>>{};
+}
+
+void Renderer::fetch(Play& p, int64_t sample, int16_t& left, int16_t& right) {
+    const auto frame = static_cast<int32_t>(sample / SamplesPerFrame);
+    if (frame != p.cachedFrame) {
+        p.cachedFrame = frame;
+        if (!reader || !reader->take(frame, p.frame.data())) {
+            std::fill(p.frame.begin(), p.frame.end(), uint8_t(0));
+        }
+    }
+    const uint8_t* at = p.frame.data() + (sample % SamplesPerFrame) * BytesPerSample;
+    left = static_cast<int16_t>(at[0] | (at[1] << 8));
+    right = static_cast<int16_t>(at[2] | (at[3] << 8));
+}
+
+double Renderer::gainAt(const Play& p, int64_t sample) const {
+    const double in = static_cast<double>(sample - p.first + 1) / RampSamples;
+    const double out = static_cast<double>(p.end - sample) / RampSamples;
+    return std::clamp(std::min(in, out), 0.0, 1.0);
+}
+
+void Renderer::cut() {
+    if (!play || !play->started || play->next >= play->end) {
+        return;
+    }
+    tail.assign(size_t(CutSamples) * Channels, 0);
+    tailAt = 0;
+    const int n = static_cast<int>(std::min<int64_t>(CutSamples, play->end - play->next));
+    for (int k = 0; k < n; ++k) {
+        const int64_t s = play->next + k;
+        const double gain = gainAt(*play, s) * (1.0 - static_cast<double>(k + 1) / CutSamples);
+        int16_t left = 0;
+        int16_t right = 0;
+        fetch(*play, s, left, right);
+        tail[size_t(k) * 2] = Scale(left, gain);
+        tail[size_t(k) * 2 + 1] = Scale(right, gain);
+    }
+    lastCut = Cut{play->order, play->next + n};
+    // What is left of the play is not heard any more.
+    play->next = play->end;
+}
+
+Renderer::Report Renderer::render(int16_t* out, int samples) {
+    Report report;
+    int i = 0;
+    while (i < samples) {
+        const size_t tailLeft = tail.size() / 2 - tailAt;
+        if (tailLeft > 0) {
+            const int n = static_cast<int>(std::min<size_t>(tailLeft, size_t(samples - i)));
+            std::memcpy(out + size_t(i) * 2, tail.data() + tailAt * 2,
+                        size_t(n) * 2 * sizeof(int16_t));
+            tailAt += size_t(n);
+            i += n;
+            continue;
+        }
+        if (!play || play->next >= play->end) {
+            std::fill(out + size_t(i) * 2, out + size_t(samples) * 2, int16_t(0));
+            break;
+        }
+        Play& p = *play;
+        if (!p.started) {
+            const auto frame = static_cast<int32_t>(p.next / SamplesPerFrame);
+            const bool there = reader && reader->waitFor(frame, 0);
+            if (!there && p.waitedSamples < PatienceSamples) {
+                // Nothing to play yet: silence, and the play keeps its place.
+                std::fill(out + size_t(i) * 2, out + size_t(samples) * 2, int16_t(0));
+                p.waitedSamples += samples - i;
+                break;
+            }
+            p.started = true;
+            report.startedAt = i;
+            report.firstSample = p.next;
+        }
+        const int n = static_cast<int>(std::min<int64_t>(samples - i, p.end - p.next));
+        for (int k = 0; k < n; ++k) {
+            const int64_t s = p.next + k;
+            int16_t left = 0;
+            int16_t right = 0;
+            fetch(p, s, left, right);
+            const double gain = gainAt(p, s);
+            out[size_t(i + k) * 2] = gain < 1.0 ? Scale(left, gain) : left;
+            out[size_t(i + k) * 2 + 1] = gain < 1.0 ? Scale(right, gain) : right;
+        }
+        p.next += n;
+        i += n;
+        if (p.next >= p.end) {
+            report.ended = true;
+        }
+    }
+    return report;
+}
+
+}  // namespace audio

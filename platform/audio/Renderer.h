@@ -1,0 +1,105 @@
+#pragma once
+// The sound of a drive's digital play, sample by sample, as its state asks for it. The
+// playback process pulls a steady stream of samples from here for the sound card: a play's
+// range, exactly to its last sample, then silence; short ramps wherever sound starts or stops
+// (a play's start and end, a pause, a stop, a jump to another range), so nothing clicks.
+//
+// Called from one thread (the one that feeds the sound card); the reading runs on its own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/audio/FrameSource.h"
+#include "platform/audio/ReadAhead.h"
+
+namespace audio {
+
+// What the drive's state asks of the sound.
+struct PlayOrder {
+    bool playing = false;  // a digital play is playing (not paused, stopped or silent)
+    int32_t from = 0;      // where the play began
+    int32_t to = 0;        // where its range ends (not included)
+    int64_t startMs = 0;   // when it began; with from and to it tells one play from the next
+
+    bool samePlay(const PlayOrder& o) const {
+        return playing && o.playing && from == o.from && to == o.to && startMs == o.startMs;
+    }
+};
+
+inline constexpr int RampSamples = 132;       // 3 ms: a play's first and last samples
+inline constexpr int CutSamples = 220;        // 5 ms: sound that stops before its range ends
+inline constexpr int StartPatienceMs = 2500;  // a drive spinning up may keep a play waiting
+
+class Renderer {
+public:
+    using SourceOpener = std::function<std::unique_ptr<FrameSource>(const cdrom::Disc&)>;
+
+    explicit Renderer(SourceOpener open = {}, ReadPolicy policy = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The disc whose audio is played; a different one drops any play.
+    void setDisc(const cdrom::Disc& disc);
+    // Follows the drive's state: a new play starts at startSample (stereo samples from frame
+    // 0; where the range's sound is due now), a play stopped or paused fades out. The same
+    // play again changes nothing, also when it has ended.
+    void follow(const PlayOrder& order, int64_t startSample);
+
+    struct Report {
+        // The play's first sample went out in this piece: its index in the piece, and which
+        // sample of the disc it was.
+        std::optional<int> startedAt;
+        int64_t firstSample = 0;
+        bool ended = false;  // the range's last sample went out in this piece
+    };
+    // The next samples for the sound card (interleaved left and right).
+    Report render(int16_t* out, int samples);
+
+    // Where the sound of a play stopped that was paused, stopped or replaced while it sounded:
+    // the sample after its fade. Taken once.
+    struct Cut {
+        PlayOrder order;
+        int64_t soundEnd = 0;
+    };
+    std::optional<Cut> takeCut();
+
+    // Sound is due: a play is under way or waiting for its first frames, or a fade runs.
+    bool busy() const;
+    // The disc's audio cannot be read at all (a drive that cannot read digitally).
+    bool unreadable() const { return reader && reader->unreadable(); }
+    // Frames of the current play that could not be read and played as silence.
+    std::vector<std::pair<int32_t, int32_t>> givenUp() const;
+
+private:
+    struct Play {
+        PlayOrder order;
+        int64_t first = 0;  // the first sample it plays
+        int64_t next = 0;   // the next sample to go out
+        int64_t end = 0;    // the range's end in samples
+        bool started = false;
+        int waitedSamples = 0;  // silence given while the first frames were due
+        int32_t cachedFrame = -1;
+        std::vector<uint8_t> frame;  // the frame of cachedFrame
+    };
+
+    // The sample of the disc for the play, from the read-ahead (silence where it is missing).
+    void fetch(Play& play, int64_t sample, int16_t& left, int16_t& right);
+    double gainAt(const Play& play, int64_t sample) const;
+    // Fades the current play out over the next CutSamples, held ready in tail.
+    void cut();
+
+    SourceOpener open;
+    ReadPolicy policy;
+    cdrom::Disc disc;
+    std::unique_ptr<ReadAhead> reader;
+    std::optional<Play> play;
+    std::vector<int16_t> tail;  // a faded-out end, interleaved, still to go out
+    size_t tailAt = 0;
+    std::optional<Cut> lastCut;
+};
+
+}  // namespace audio

@@ -1,0 +1,24 @@
+#pragma once
+// Disc images of generated sound: one WAVE file of CD audio holding every track one after the
+// other, and the CUE sheet that places the tracks on the disc. The demo disc is one, with a
+// chord per track, and so are the discs the tests play, with a pure tone per track.
+
+#include <QString>
+#include <vector>
+
+namespace audio {
+
+struct ToneTrack {
+    int frames = 0;          // length
+    std::vector<double> hz;  // the notes that sound together; none for silence
+    double level = 0.25;     // peak level of each note, of full scale
+    bool struck = false;     // each note struck once a second and dying away, not held
+};
+
+// Writes name.wav and name.cue into the folder (replacing them whole). Track 1 starts at the
+// beginning of the file; the lead-out follows the last track's last frame. Returns the CUE
+// sheet's path, or nothing with the reason in *error.
+QString WriteToneImage(const QString& folder, const QString& name,
+                       const std::vector<ToneTrack>& tracks, QString* error = nullptr);
+
+}  // namespace audio

@@ -1,0 +1,328 @@
+// Digital play as a person hears it: a PulseAudio server of the test's own with a null sink,
+// discs whose tracks are tones of their own, the player's device commands, and a recording of
+// what came out: the right tone for each track, the range's end, silence while paused, the
+// resume place, the sound going on after the player has ended, the stream's name.
+
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+#include "Listening.h"
+#include "platform/audio/DigitalPlay.h"
+#include "platform/audio/ToneImage.h"
+#include "platform/cdrom/CdioDrive.h"
+#include "platform/cdrom/CdioIo.h"
+#include "platform/cdrom/CueSheet.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+#include "support/TestEnv.h"
+
+using listening::Recorder;
+using listening::Run;
+using mci::MakeTmsf;
+
+namespace {
+
+constexpr int Rate = 44100;
+
+int64_t WallMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A disc of tracks of one tone each, framesEach long, in a virtual drive.
+cdrom::Disc ToneDisc(const QString& folder, const std::vector<double>& tones, int framesEach) {
+    std::vector<audio::ToneTrack> tracks;
+    for (double hz : tones) {
+        tracks.push_back({framesEach, {hz}, 0.3, false});
+    }
+    QString why;
+    const QString cue = audio::WriteToneImage(folder, QStringLiteral("tones"), tracks, &why);
+    const std::optional<cdrom::Disc> disc = cdrom::ReadCueSheet(cue, &why);
+    if (!disc) {
+        qFatal("%s", qPrintable(why));
+    }
+    return *disc;
+}
+
+int64_t Seconds(double s) {
+    return int64_t(s * Rate);
+}
+
+// The runs of sound heard from a sample on; a run that ends with the recording still counts.
+std::vector<Run> HeardFrom(Recorder& rec, int64_t from) {
+    return listening::SoundRuns(rec.left(), from);
+}
+
+QString Describe(const std::vector<Run>& runs) {
+    QStringList parts;
+    for (const Run& r : runs) {
+        parts << QStringLiteral("%1..%2 s").arg(r.first / double(Rate)).arg(r.end / double(Rate));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+class TestAudioPlay : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tonesOfTheTracksAndTheRangeEnd();
+    void pauseIsSilentAndResumeGoesOnWhereTheSoundStopped();
+    void stopEndsTheSound();
+    void playGoesOnAfterThePlayerHasEnded();
+    void analogModeOfAVirtualDriveIsSilent();
+    void realDriveReadDigitally();
+
+private:
+    std::unique_ptr<listening::PulseServer> pulse;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TCdPlayer> player;
+    QStringList errors;
+
+    void openPlayer(QChar letter);
+};
+
+void TestAudioPlay::initTestCase() {
+    pulse = std::make_unique<listening::PulseServer>();
+    if (!pulse->up()) {
+        QFAIL(qPrintable(pulse->why()));
+    }
+    QVERIFY2(!audio::PlaydProgram().isEmpty(), "ONDRIX_PLAYD names no program");
+}
+
+void TestAudioPlay::init() {
+    env = std::make_unique<TestEnv>();
+    errors.clear();
+}
+
+void TestAudioPlay::cleanup() {
+    if (player) {
+        player->Stop();
+        player->CloseDevice();
+        player.reset();
+    }
+    // A drive that goes takes its playback process with it; wait for that before the folders
+    // go too.
+    QStringList files;
+    for (QChar letter : cdrom::VirtualDrive::letters()) {
+        files << cdrom::VirtualDrive::stateFile(letter);
+        cdrom::VirtualDrive::remove(letter);
+    }
+    for (const QString& real :
+         QDir(env->drivesFolder()).entryList({QStringLiteral("real*.state")})) {
+        files << QDir(env->drivesFolder()).filePath(real);
+        QFile::remove(files.back());
+    }
+    for (const QString& file : files) {
+        QTRY_VERIFY_WITH_TIMEOUT(!audio::IsRendering(file), 5000);
+    }
+    env.reset();
+}
+
+void TestAudioPlay::openPlayer(QChar letter) {
+    player = std::make_unique<TCdPlayer>();
+    player->OnError = [this](QObject*, uint32_t code, const QString& text) {
+        errors << QStringLiteral("%1 %2").arg(code).arg(text);
+    };
+    player->Drive = QString(letter) + QStringLiteral(":\\");
+    player->OpenDevice();
+}
+
+void TestAudioPlay::tonesOfTheTracksAndTheRangeEnd() {
+    const std::vector<double> tones = {440, 660, 990};
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), tones, 150)));
+    openPlayer('E');
+    Recorder rec;
+    QVERIFY(rec.started());
+    const int64_t command = rec.sampleAt(WallMs());
+    // From a second into track 1 to a second into track 2: two seconds of sound.
+    player->PlayRange(MakeTmsf(1, 0, 1, 0), MakeTmsf(2, 0, 1, 0));
+    rec.listen(1000);
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_PLAY);
+    // Named for the desktop's mixer.
+    const QString streams = pulse->sinkInputs();
+    QVERIFY2(streams.contains(QStringLiteral("application.name = \"Ondrix\"")),
+             qPrintable(streams));
+    QVERIFY2(streams.contains(QStringLiteral("media.role = \"music\"")), qPrintable(streams));
+    rec.listen(2000);
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_STOP);
+    QCOMPARE(player->GetPosition(), MakeTmsf(2, 0, 1, 0));
+
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    const Run& sound = runs.front();
+    // The range's length to the millisecond or two (the ramps and the level threshold).
+    QVERIFY2(std::abs(sound.seconds() - 2.0) < 0.004, qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(0.1), Seconds(0.8), tones), 440.0);
+    QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(1.1), Seconds(0.8), tones), 660.0);
+    // The track changes where the disc says.
+    QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(0.97), Seconds(0.02), tones), 440.0);
+    QCOMPARE(listening::LoudestTone(x, sound.first + Seconds(1.01), Seconds(0.02), tones), 660.0);
+    // Then silence: not a sample of track 2's rest.
+    QVERIFY(listening::Peak(x, sound.end, int64_t(x.size())) < 0.001);
+}
+
+void TestAudioPlay::pauseIsSilentAndResumeGoesOnWhereTheSoundStopped() {
+    // Five tracks of half a second: the tone tells where on the disc the sound is.
+    const std::vector<double> tones = {400, 500, 630, 800, 1000};
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), tones, 37)));
+    openPlayer('E');
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    const uint32_t end = MakeTmsf(5, 0, 0, 37);
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), end);
+    rec.listen(1100);
+    const uint32_t heardThen = player->GetPosition();
+    const int64_t pausedAt = rec.sampleAt(WallMs());
+    player->Pause();
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_PAUSE);
+    rec.listen(800);
+    // Resumed as the player does: play from where it stands.
+    const uint32_t held = player->GetPosition();
+    player->PlayTo(end);
+    rec.listen(2200);
+    QCOMPARE(errors, QStringList());
+
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 2, qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    // The sound stops a moment after the pause (what the sound card held), not later.
+    QVERIFY2(runs[0].end > pausedAt && runs[0].end < pausedAt + Seconds(0.2),
+             qPrintable(Describe(runs)));
+    // Nothing while paused.
+    QVERIFY(listening::Peak(x, runs[0].end, runs[1].first) < 0.001);
+    // Both parts make the range: nothing lost, nothing twice.
+    QVERIFY2(std::abs(runs[0].seconds() + runs[1].seconds() - 185.0 / 75) < 0.03,
+             qPrintable(Describe(runs)));
+    // The position held is where the sound stopped, and the sound goes on from there: the
+    // track heard last before the pause is the one heard first after it.
+    const double before =
+        listening::LoudestTone(x, runs[0].end - Seconds(0.03), Seconds(0.02), tones);
+    const double after =
+        listening::LoudestTone(x, runs[1].first + Seconds(0.01), Seconds(0.02), tones);
+    QCOMPARE(after, before);
+    QCOMPARE(before, tones[mci::TmsfTrack(held) - 1]);
+    // The position shown while playing follows the sound.
+    const double heard = listening::LoudestTone(x, pausedAt - Seconds(0.03), Seconds(0.02), tones);
+    QCOMPARE(heard, tones[mci::TmsfTrack(heardThen) - 1]);
+}
+
+void TestAudioPlay::stopEndsTheSound() {
+    const std::vector<double> tones = {500, 750};
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), tones, 300)));
+    openPlayer('E');
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(2, 0, 3, 0));
+    rec.listen(800);
+    const int64_t stoppedAt = rec.sampleAt(WallMs());
+    player->Stop();
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_STOP);
+    rec.listen(700);
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    QVERIFY2(runs[0].end < stoppedAt + Seconds(0.2), qPrintable(Describe(runs)));
+    QVERIFY(listening::Peak(rec.left(), runs[0].end, int64_t(rec.left().size())) < 0.001);
+}
+
+void TestAudioPlay::playGoesOnAfterThePlayerHasEnded() {
+    const std::vector<double> tones = {550, 825};
+    QVERIFY(cdrom::VirtualDrive::create('F', ToneDisc(env->root(), tones, 113)));
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    // Both tracks, three seconds, by a player that closes its device and ends at once.
+    QProcess helper;
+    helper.start(qEnvironmentVariable("ONDRIX_PLAYER_HELPER"),
+                 {QStringLiteral("F:"), QString::number(MakeTmsf(1, 0, 0, 0)),
+                  QString::number(MakeTmsf(2, 0, 1, 38))});
+    QVERIFY(helper.waitForFinished(5000));
+    QCOMPARE(helper.exitCode(), 0);
+    const int64_t ended = rec.sampleAt(WallMs());
+    rec.listen(3500);
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    QVERIFY2(runs[0].end > ended + Seconds(2.0), qPrintable(Describe(runs)));
+    QVERIFY2(std::abs(runs[0].seconds() - 226.0 / 75) < 0.004, qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    QCOMPARE(listening::LoudestTone(x, runs[0].end - Seconds(0.5), Seconds(0.4), tones), 825.0);
+}
+
+void TestAudioPlay::analogModeOfAVirtualDriveIsSilent() {
+    // A virtual drive has no audio output of its own: in analog mode it plays in time, unheard,
+    // and back in digital mode it is heard again from where the play has got to.
+    const std::vector<double> tones = {450, 900};
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), tones, 150)));
+    openPlayer('E');
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(2, 0, 2, 0));
+    rec.listen(600);
+    const int64_t switchedOff = rec.sampleAt(WallMs());
+    QVERIFY(audio::SetPlayback('E', cdrom::Playback::Analog));
+    rec.listen(1000);
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_PLAY);
+    QCOMPARE(audio::HeardOn('E'), audio::Heard::Silent);
+    const int64_t switchedOn = rec.sampleAt(WallMs());
+    QVERIFY(audio::SetPlayback('E', cdrom::Playback::Digital));
+    rec.listen(2800);
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 2, qPrintable(Describe(runs)));
+    QVERIFY2(runs[0].end < switchedOff + Seconds(0.2), qPrintable(Describe(runs)));
+    // (The recording's clock is known to some tens of milliseconds.)
+    QVERIFY2(runs[1].first > switchedOn - Seconds(0.05), qPrintable(Describe(runs)));
+    // The play kept its time: it ends four seconds after it began, heard or not.
+    QVERIFY2(std::abs(double(runs[1].end - runs[0].first) / Rate - 4.0) < 0.1,
+             qPrintable(Describe(runs)));
+    QCOMPARE(listening::LoudestTone(rec.left(), runs[1].end - Seconds(0.5), Seconds(0.4), tones),
+             900.0);
+}
+
+void TestAudioPlay::realDriveReadDigitally() {
+    // A real drive is read through libcdio's CD-DA reading; a disc image stands in for it.
+    const std::vector<double> tones = {480, 720};
+    ToneDisc(env->root(), tones, 150);
+    QFile wave(QDir(env->root()).filePath(QStringLiteral("tones.wav")));
+    QVERIFY(wave.open(QIODevice::ReadOnly));
+    QFile bin(QDir(env->root()).filePath(QStringLiteral("image.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly));
+    bin.write(wave.readAll().mid(44));
+    bin.close();
+    const QString cue = QDir(env->root()).filePath(QStringLiteral("image.cue"));
+    QFile sheet(cue);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write(
+        "FILE \"image.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+    sheet.close();
+    std::unique_ptr<cdrom::Drive> drive = audio::WithDigitalPlay(
+        cdrom::OpenCdioDrive(cue.toStdString(), std::make_shared<cdrom::LibcdioIo>(DRIVER_BINCUE)));
+    QVERIFY(drive);
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    QCOMPARE(drive->play(150 + 75, 300 + 75), cdrom::Error::None);
+    rec.listen(600);
+    cdrom::Status s;
+    QCOMPARE(drive->status(s), cdrom::Error::None);
+    QCOMPARE(s.state, cdrom::AudioState::Playing);
+    QVERIFY(s.position > 225 && s.position < 300);
+    rec.listen(2200);
+    QCOMPARE(drive->status(s), cdrom::Error::None);
+    QCOMPARE(s.state, cdrom::AudioState::Stopped);
+    QCOMPARE(s.position, 375);
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    QVERIFY2(std::abs(runs[0].seconds() - 2.0) < 0.004, qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    QCOMPARE(listening::LoudestTone(x, runs[0].first + Seconds(0.1), Seconds(0.8), tones), 480.0);
+    QCOMPARE(listening::LoudestTone(x, runs[0].first + Seconds(1.1), Seconds(0.8), tones), 720.0);
+}
+
+QTEST_GUILESS_MAIN(TestAudioPlay)
+#include "tst_audioplay.moc"

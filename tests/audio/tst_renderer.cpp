@@ -1,0 +1,251 @@
+// The sound of a digital play, sample by sample: exactly the range, ramps where sound starts
+// and stops, pauses and jumps, plays that wait for their first frames, frames that cannot be
+// read.
+
+#include <QtTest>
+#include <cmath>
+
+#include "FakeSource.h"
+#include "platform/audio/Renderer.h"
+
+using namespace audio;
+
+namespace {
+
+cdrom::Disc TestDisc() {
+    cdrom::Disc d;
+    d.toc.tracks = {{150, true}, {1150, true}};
+    d.toc.leadout = 3000;
+    d.extents = {{1, 150, 1000, cdrom::AudioFormat::Binary, "/a.bin", 0},
+                 {2, 1150, 1850, cdrom::AudioFormat::Binary, "/a.bin", 1000 * 2352}};
+    return d;
+}
+
+struct Rig {
+    FakeSource* source = nullptr;  // owned by the renderer
+    Renderer renderer;
+
+    explicit Rig(std::set<int32_t> bad = {}, int delayMs = 0)
+        : renderer([this, bad, delayMs](const cdrom::Disc&) {
+              auto s = std::make_unique<FakeSource>(bad);
+              s->delayMs = delayMs;
+              source = s.get();
+              return s;
+          }) {
+        renderer.setDisc(TestDisc());
+    }
+
+    // Renders n samples in pieces of 441 (10 ms), as a sound card asks for them.
+    std::vector<int16_t> pull(int n, std::vector<Renderer::Report>* reports = nullptr) {
+        std::vector<int16_t> out(size_t(n) * 2);
+        for (int at = 0; at < n; at += 441) {
+            const int piece = std::min(441, n - at);
+            const Renderer::Report r = renderer.render(out.data() + size_t(at) * 2, piece);
+            if (reports) {
+                reports->push_back(r);
+            }
+        }
+        return out;
+    }
+};
+
+PlayOrder Order(int32_t from, int32_t to, int64_t startMs = 1000) {
+    return PlayOrder{true, from, to, startMs};
+}
+
+// The samples from out[at] on are the disc's from sample s on, at full level.
+bool Matches(const std::vector<int16_t>& out, size_t at, int64_t s, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        if (out[(at + k) * 2] != PatternLeft(s + int64_t(k)) ||
+            out[(at + k) * 2 + 1] != PatternRight(s + int64_t(k))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Silent(const std::vector<int16_t>& out, size_t at, size_t n) {
+    for (size_t k = at * 2; k < (at + n) * 2; ++k) {
+        if (out[k] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// No step between neighbouring samples of the left channel is more than a ramp allows on top
+// of the pattern's own step of one.
+int LargestJump(const std::vector<int16_t>& out, size_t from, size_t to) {
+    int most = 0;
+    for (size_t k = from + 1; k < to; ++k) {
+        most = std::max(most, std::abs(out[k * 2] - out[(k - 1) * 2]));
+    }
+    return most;
+}
+
+}  // namespace
+
+class TestRenderer : public QObject {
+    Q_OBJECT
+private slots:
+    void playsExactlyTheRange();
+    void rampsInAndOut();
+    void pauseFadesOutAndKeepsSilence();
+    void newPlayReplacesTheOldOne();
+    void samePlayAgainChangesNothing();
+    void startsWhereTheSoundIsDue();
+    void waitsForTheFirstFrames();
+    void unreadableFramesPlayAsSilence();
+    void anotherDiscDropsThePlay();
+};
+
+void TestRenderer::playsExactlyTheRange() {
+    Rig rig;
+    rig.renderer.follow(Order(200, 260), SampleOfFrame(200));
+    std::vector<Renderer::Report> reports;
+    const int length = 60 * SamplesPerFrame;
+    const std::vector<int16_t> out = rig.pull(length + 2000, &reports);
+    QVERIFY(reports.front().startedAt.has_value());
+    QCOMPARE(*reports.front().startedAt, 0);
+    QCOMPARE(reports.front().firstSample, SampleOfFrame(200));
+    // Full level between the ramps, the disc's samples one for one.
+    QVERIFY(Matches(out, RampSamples, SampleOfFrame(200) + RampSamples,
+                    size_t(length - 2 * RampSamples)));
+    // Nothing after the range's last sample.
+    QVERIFY(out[size_t(length - 1) * 2] != 0);
+    QVERIFY(Silent(out, size_t(length), 2000));
+    int ended = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (reports[i].ended) {
+            ++ended;
+            QCOMPARE(int(i), (length - 1) / 441);  // in the piece that holds the last sample
+        }
+    }
+    QCOMPARE(ended, 1);
+    QVERIFY(!rig.renderer.busy());
+}
+
+void TestRenderer::rampsInAndOut() {
+    Rig rig;
+    rig.renderer.follow(Order(300, 310), SampleOfFrame(300));
+    const int length = 10 * SamplesPerFrame;
+    const std::vector<int16_t> out = rig.pull(length + 10);
+    const int64_t s0 = SampleOfFrame(300);
+    // The first sample comes in softly, each one a little louder than the one before.
+    QVERIFY(std::abs(out[0]) <= std::abs(PatternLeft(s0)) / RampSamples + 1);
+    for (int k = 1; k < RampSamples; ++k) {
+        const double gain = double(out[size_t(k) * 2]) / PatternLeft(s0 + k);
+        const double before = double(out[size_t(k - 1) * 2]) / PatternLeft(s0 + k - 1);
+        QVERIFY2(gain >= before && gain <= 1.0, qPrintable(QString::number(k)));
+    }
+    // The last samples fade the other way, to almost nothing at the range's end.
+    QVERIFY(std::abs(out[size_t(length - 1) * 2]) <=
+            std::abs(PatternLeft(s0 + length - 1)) / RampSamples + 1);
+    QVERIFY(LargestJump(out, 0, size_t(length) + 10) < 400);
+}
+
+void TestRenderer::pauseFadesOutAndKeepsSilence() {
+    Rig rig;
+    rig.renderer.follow(Order(200, 1000), SampleOfFrame(200));
+    std::vector<int16_t> out = rig.pull(4410);
+    rig.renderer.follow(PlayOrder{}, 0);
+    const std::vector<int16_t> after = rig.pull(4410);
+    // The sound goes on where it stood, dying away over a few milliseconds, then silence.
+    const int64_t next = SampleOfFrame(200) + 4410;
+    QVERIFY(std::abs(after[0] - PatternLeft(next)) < PatternLeft(next) / 50 + 2);
+    QVERIFY(Silent(after, CutSamples, 4410 - CutSamples));
+    out.insert(out.end(), after.begin(), after.end());
+    QVERIFY(LargestJump(out, 0, out.size() / 2) < 400);
+    QVERIFY(!rig.renderer.busy());
+}
+
+void TestRenderer::newPlayReplacesTheOldOne() {
+    Rig rig;
+    rig.renderer.follow(Order(200, 1000), SampleOfFrame(200));
+    rig.pull(4410);
+    rig.renderer.follow(Order(2000, 2100, 2000), SampleOfFrame(2000));
+    std::vector<Renderer::Report> reports;
+    const std::vector<int16_t> out = rig.pull(4410, &reports);
+    // First the old play fades out, then the new one begins, softly.
+    QVERIFY(reports.front().startedAt.has_value());
+    QCOMPARE(*reports.front().startedAt, CutSamples);
+    QCOMPARE(reports.front().firstSample, SampleOfFrame(2000));
+    QVERIFY(Matches(out, CutSamples + RampSamples, SampleOfFrame(2000) + RampSamples, 3000));
+    QVERIFY(LargestJump(out, 0, 4410) < 400);
+}
+
+void TestRenderer::samePlayAgainChangesNothing() {
+    Rig rig;
+    rig.renderer.follow(Order(200, 210), SampleOfFrame(200));
+    rig.pull(3000);
+    rig.renderer.follow(Order(200, 210), SampleOfFrame(200));
+    std::vector<Renderer::Report> reports;
+    const std::vector<int16_t> out = rig.pull(10 * SamplesPerFrame, &reports);
+    // It goes on where it was and ends where it ends; it does not begin again.
+    QVERIFY(Matches(out, 0, SampleOfFrame(200) + 3000, 2000));
+    QVERIFY(Silent(out, 10 * SamplesPerFrame - 3000, 3000));
+    for (const auto& r : reports) {
+        QVERIFY(!r.startedAt);
+    }
+    rig.renderer.follow(Order(200, 210), SampleOfFrame(200));
+    QVERIFY(Silent(rig.pull(2000), 0, 2000));
+}
+
+void TestRenderer::startsWhereTheSoundIsDue() {
+    // A play under way when the renderer takes over: it starts at the place due now.
+    Rig rig;
+    const int64_t due = SampleOfFrame(500) + 123;
+    rig.renderer.follow(Order(200, 1000), due);
+    std::vector<Renderer::Report> reports;
+    const std::vector<int16_t> out = rig.pull(2000, &reports);
+    QCOMPARE(reports.front().firstSample, due);
+    QVERIFY(Matches(out, RampSamples, due + RampSamples, 1000));
+}
+
+void TestRenderer::waitsForTheFirstFrames() {
+    // A drive that takes its time to spin up: silence until the first frames are there, and
+    // then the play starts at its beginning, not somewhere later.
+    Rig rig({}, 150);
+    rig.renderer.follow(Order(200, 1000), SampleOfFrame(200));
+    std::vector<Renderer::Report> reports;
+    std::vector<int16_t> out;
+    for (int i = 0; i < 100 && (reports.empty() || !reports.back().startedAt); ++i) {
+        QTest::qWait(10);
+        std::vector<int16_t> piece(441 * 2);
+        reports.push_back(rig.renderer.render(piece.data(), 441));
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    QVERIFY(reports.size() > 2);
+    QVERIFY(!reports.front().startedAt);
+    QVERIFY(reports.back().startedAt.has_value());
+    QCOMPARE(reports.back().firstSample, SampleOfFrame(200));
+    QVERIFY(Silent(out, 0, (reports.size() - 1) * 441));
+}
+
+void TestRenderer::unreadableFramesPlayAsSilence() {
+    Rig rig({260, 261});
+    rig.renderer.follow(Order(250, 280), SampleOfFrame(250));
+    // Read ahead before the sound gets there, as the real reading does.
+    QTest::qWait(100);
+    const std::vector<int16_t> out = rig.pull(30 * SamplesPerFrame);
+    const auto at = [](int32_t frame) { return size_t(frame - 250) * SamplesPerFrame; };
+    QVERIFY(Matches(out, at(251), SampleOfFrame(251), at(260) - at(251)));
+    // The second give-up in a row skips two frames.
+    QVERIFY(Silent(out, at(260), 3 * SamplesPerFrame));
+    QVERIFY(Matches(out, at(263), SampleOfFrame(263), at(279) - at(263)));
+    QCOMPARE(rig.renderer.givenUp(), (std::vector<std::pair<int32_t, int32_t>>{{260, 263}}));
+}
+
+void TestRenderer::anotherDiscDropsThePlay() {
+    Rig rig;
+    rig.renderer.follow(Order(200, 1000), SampleOfFrame(200));
+    rig.pull(2000);
+    cdrom::Disc other = TestDisc();
+    other.extents.back().file = "/b.bin";
+    rig.renderer.setDisc(other);
+    QVERIFY(!rig.renderer.busy());
+    QVERIFY(Silent(rig.pull(2000), 0, 2000));
+}
+
+QTEST_GUILESS_MAIN(TestRenderer)
+#include "tst_renderer.moc"
