@@ -31,16 +31,25 @@
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 
+namespace {
+
+// One colour for every state of the control.
+void Paint(QWidget* control, QPalette::ColorRole role, const QColor& color) {
+    QPalette pal = control->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, role, color);
+    }
+    control->setPalette(pal);
+}
+
+}  // namespace
+
 QColor FontColor(const QWidget* control) {
     return control->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 void SetFontColor(QWidget* control, const QColor& color) {
-    QPalette pal = control->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::WindowText, color);
-    }
-    control->setPalette(pal);
+    Paint(control, QPalette::WindowText, color);
 }
 
 QColor BackColor(const QWidget* control) {
@@ -48,11 +57,7 @@ QColor BackColor(const QWidget* control) {
 }
 
 void SetBackColor(QWidget* control, const QColor& color) {
-    QPalette pal = control->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Window, color);
-    }
-    control->setPalette(pal);
+    Paint(control, QPalette::Window, color);
     control->setAutoFillBackground(true);
 }
 

@@ -81,7 +81,7 @@ void TMain::StopClick() {
     SelectItem(0);
     CurrentTrack = SelectedNumber();
     Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::EjectClick() {
@@ -114,7 +114,7 @@ void TMain::Next_TrackClick() {
     Player->NextTrack(static_cast<uint8_t>(CurrentTrack));
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::Previous_TrackClick() {
@@ -130,7 +130,7 @@ void TMain::Previous_TrackClick() {
     CurrentTrack = SelectedNumber();
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::UpdateNextButton() {
@@ -148,7 +148,7 @@ void TMain::ListChange() {
     if (wasPlaying) {
         Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
     } else {
-        TimerTimer();
+        RefreshDisplay();
     }
     RefreshListHint();
     UpdateNextButton();
@@ -249,6 +249,17 @@ void TMain::IntroPlayClick() {
     IntroPlay->setChecked(!IntroPlay->isChecked());
 }
 
+void TMain::StartAtFirstItem(bool play) {
+    SelectItem(0);
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
+    if (play) {
+        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    }
+    RefreshListHint();
+    RefreshDisplay();
+}
+
 void TMain::RandomOrderClick() {
     RandomOrder->setChecked(!RandomOrder->isChecked());
     if (RandomOrder->isChecked()) {
@@ -266,14 +277,7 @@ void TMain::RandomOrderClick() {
     std::sort(items.begin(), items.end());
     List->clear();
     List->addItems(items);
-    SelectItem(0);
-    CurrentTrack = SelectedNumber();
-    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    if (wasPlaying) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
-    }
-    RefreshListHint();
-    TimerTimer();
+    StartAtFirstItem(wasPlaying);
 }
 
 void TMain::ShuffleTracks() {
@@ -292,14 +296,7 @@ void TMain::ShuffleTracks() {
             List->setItemText(b, item);
         }
     }
-    SelectItem(0);
-    CurrentTrack = SelectedNumber();
-    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    if (wasPlaying) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
-    }
-    RefreshListHint();
-    TimerTimer();
+    StartAtFirstItem(wasPlaying);
 }
 
 void TMain::TrackEnded() {

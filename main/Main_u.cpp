@@ -164,6 +164,7 @@ void TMain::BuildLayout() {
 
     Time = MakeLabel(Panel, "Time", QRect(8, 40, 95, 13), QStringLiteral("Track Time Elapsed"));
     Time->setFont(FaceOfPixels(11));
+    Time->adjustSize();
     PaintWhite(Time);
 
     Play =
@@ -626,7 +627,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool forwards = watched == Skip_Forwards;
         if (type == QEvent::MouseButtonPress) {
-            forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
+            // A second button pressed during a skip changes nothing.
+            if (!Timer2->isActive()) {
+                forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
+            }
         } else {
             forwards ? Skip_ForwardsMouseUp() : Skip_BackwardsMouseUp();
         }

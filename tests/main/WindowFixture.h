@@ -35,6 +35,8 @@ void ResetSettings();
 
 class Window {
 public:
+    // A fresh home; its settings key holds no values, so the window starts as on any run
+    // after the first, with the first drive.
     Window();
     ~Window();
     Window(const Window&) = delete;
@@ -67,5 +69,9 @@ private:
     ManualClock clk;
     std::unique_ptr<TMain> main;
 };
+
+// The window's no-disc state: its texts, only Eject enabled, the disc's commands disabled,
+// the play clock stopped.
+void VerifyNoDiscState(Window& window);
 
 }  // namespace windowtest

@@ -51,41 +51,20 @@ QString DriveAt() {
              TwoDigits(mci::TmsfSecond(p)));
 }
 
-void VerifyNoDiscState(Window& window) {
-    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
-    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
-    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
-    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
-    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
-    QCOMPARE(window.panel(2), QString());
-    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix"));
-    QCOMPARE(window->List->count(), 0);
-    for (const char* name : {"Play", "Pause", "Stop", "Next_Track", "Previous_Track",
-                             "Skip_Forwards", "Skip_Backwards", "Play1", "Pause1", "Stop1",
-                             "Next_Track1", "Previous_Track1", "List", "Panel"}) {
-        QVERIFY2(!window.enabled(name), name);
-    }
-    QVERIFY(window.enabled("Eject"));
-    QVERIFY(window.enabled("Eject1"));
-    QVERIFY(!window->Timer->isActive());
-}
-
 }  // namespace
 
 class TestPlayback : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void playCountsTheTime_data();
     void playCountsTheTime();
     void endOfTrack_data();
     void endOfTrack();
     void pauseAndResume_data();
     void pauseAndResume();
-    void refreshWhilePausedDecidesNothing_data();
-    void refreshWhilePausedDecidesNothing();
+    void refreshDecidesNoTrackEnd_data();
+    void refreshDecidesNoTrackEnd();
     void stopSelectsTheFirstItem();
     void nextAndPrevious_data();
     void nextAndPrevious();
@@ -109,10 +88,6 @@ private slots:
     void viewToggles();
     void webPage();
 };
-
-void TestPlayback::cleanup() {
-    DeviceOpen = false;
-}
 
 void TestPlayback::playCountsTheTime_data() {
     QTest::addColumn<QString>("how");
@@ -251,18 +226,21 @@ void TestPlayback::pauseAndResume() {
              remaining ? QStringLiteral("(01) 00:17") : QStringLiteral("(01) 00:06"));
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing_data() {
+void TestPlayback::refreshDecidesNoTrackEnd_data() {
     QTest::addColumn<int>("playMs");
+    QTest::addColumn<bool>("pause");
     QTest::addColumn<bool>("intro");
     QTest::addColumn<QString>("shown");  // in remaining mode
 
-    // The drive paused in the very frame of the last tick: its position has not moved.
-    QTest::newRow("paused where the last tick read") << 5000 << false << "(01) 00:18";
-    QTest::newRow("paused past the intro time") << 7300 << true << "(01) 00:16";
+    // A click on the display in the very frame of the last tick: the position has not moved.
+    QTest::newRow("playing") << 5000 << false << false << "(01) 00:18";
+    QTest::newRow("paused where the last tick read") << 5000 << true << false << "(01) 00:18";
+    QTest::newRow("paused past the intro time") << 7300 << true << true << "(01) 00:16";
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing() {
+void TestPlayback::refreshDecidesNoTrackEnd() {
     QFETCH(int, playMs);
+    QFETCH(bool, pause);
     QFETCH(bool, intro);
     QFETCH(QString, shown);
     Window window;
@@ -271,15 +249,22 @@ void TestPlayback::refreshWhilePausedDecidesNothing() {
     window->PlayClick();
     window.seconds(playMs / 1000);
     window.clock().advanceMs(playMs % 1000);
-    window->PauseClick();
+    if (pause) {
+        window->PauseClick();
+    }
     IntroTime = 5;
     window->IntroPlay->setChecked(intro);
     window->DisplayClick();
     QCOMPARE(window.display(), shown);
     QCOMPARE(window->List->currentIndex(), 0);
-    QVERIFY(!window->IsPlaying);
-    QVERIFY(!window->Timer->isActive());
-    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+    QCOMPARE(window->IsPlaying, !pause);
+    QCOMPARE(window->Timer->isActive(), !pause);
+    QCOMPARE(DriveState('E').mode, pause ? AudioState::Paused : AudioState::Playing);
+    QCOMPARE(DriveAt().left(4), QStringLiteral("(01)"));
+    if (!pause) {
+        window.second();
+        QCOMPARE(window.display(), QStringLiteral("(01) 00:17"));
+    }
 }
 
 void TestPlayback::stopSelectsTheFirstItem() {
@@ -608,6 +593,9 @@ void TestPlayback::ejectAndClose() {
 
     window->Eject->click();
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->Eject1->text(), QStringLiteral("Close"));
     QVERIFY(DriveState('E').trayOpen);
@@ -657,6 +645,9 @@ void TestPlayback::discPulledWhilePlaying() {
     QVERIFY(ui::Recorded().messages.isEmpty());
     QVERIFY(!ui::Recorded().ended);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->DiscState, 1);
     QVERIFY(!window->IsPlaying);
@@ -710,6 +701,9 @@ void TestPlayback::dataDiscChangesNothing() {
     QVERIFY(!window->IsLoading());
     QCOMPARE(window->DiscState, 1);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY(ui::Recorded().messages.isEmpty());
 }
 

@@ -11,12 +11,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "PlayerFixtures.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "main/Toc_u.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/TestEnv.h"
@@ -71,8 +73,13 @@ private:
         QVERIFY2(cdrom::VirtualDrive::create(letter, disc, delayMs, &error), qPrintable(error));
     }
 
-    // The window as the program creates it; its load runs once the test lets events through.
+    // The window as the program creates it, on stored settings (not a first run); its load
+    // runs once the test lets events through, so settings changed right after it count.
     void Open() {
+        registry::Key key;
+        QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
+        key.WriteDword(QStringLiteral("DriveIndex"), 0);
+        QVERIFY(key.Flush());
         main = std::make_unique<TMain>();
         QVERIFY(main->IsLoading());
     }
@@ -257,6 +264,44 @@ private slots:
                  cdrom::VirtualDrive::read(E)->disc->toc.tracks[track - 1].start +
                      cdrom::VirtualDrive::read(E)->disc->toc.trackLength(track));
         QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    // With a local entry the hint of the list is the selected track's title alone.
+    void listHint() {
+        CreateDrive(E, MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two", "03) Three"}));
+        QCOMPARE(main->ArtistName->text(), QStringLiteral("The Artist"));
+        QCOMPARE(main->TitleName->text(), QStringLiteral("The Title"));
+        QCOMPARE(main->List->toolTip(), QStringLiteral("One"));
+    }
+
+    // The drive plays a track that the entry does not name: the last item is selected, so
+    // that the list's first item follows when the track ends.
+    void playingTrackMissingFromList() {
+        const cdrom::Disc disc = MakeDisc({150, 14665, 31585}, 51116);
+        CreateDrive(E, disc);
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two"}));
+        QVERIFY(cdrom::VirtualDrive(E).play(31585 + 750, disc.toc.leadout) == cdrom::Error::None);
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two"}));
+        QCOMPARE(main->CurrentTrack, 3);
+        QCOMPARE(main->List->currentIndex(), 1);
+        QVERIFY(main->IsPlaying);
+        QCOMPARE(main->List->toolTip(), QStringLiteral("Two"));
+
+        main->Timer->stop();
+        clock->advanceMs(300'000);
+        main->TimerTimer();
+        main->TimerTimer();
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
     }
 
     void statusBar() {
