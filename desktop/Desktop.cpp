@@ -1,5 +1,6 @@
 #include "desktop/Desktop.h"
 
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include "desktop/Mpris.h"
@@ -27,6 +28,8 @@ Integration::Integration(TMain* window, const QDBusConnection& bus, bool withTra
 Integration::~Integration() = default;
 
 Integration* Attach(TMain* window) {
+    // The desktop matches the window to its entry (icon, name, media controls) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ondrix"));
     // Asked once: without a session bus Qt gives an unconnected bus and says nothing.
     return new Integration(window, QDBusConnection::sessionBus(),
                            QSystemTrayIcon::isSystemTrayAvailable());
