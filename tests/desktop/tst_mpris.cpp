@@ -191,7 +191,7 @@ void TestMpris::listsThePlayer() {
     QVERIFY(s.ready());
     QVERIFY(s.desktop().mpris()->isRegistered());
     QCOMPARE(s.desktop().mpris()->serviceName(), Service);
-    const Ran ran = Playerctl({QStringLiteral("--list-all")});
+    const Ran ran = Playerctl({QStringLiteral("-l")});
     QVERIFY(ran.finished);
     QVERIFY2(ran.out.split(QLatin1Char('\n')).contains(QStringLiteral("ondrix")),
              qPrintable(ran.out + ran.err));
@@ -231,8 +231,7 @@ void TestMpris::secondInstanceHasANameOfItsOwn() {
     QVERIFY(second.isRegistered());
     QCOMPARE(second.serviceName(), Service + QStringLiteral(".instance") +
                                        QString::number(QCoreApplication::applicationPid()));
-    const QStringList players =
-        Playerctl({QStringLiteral("--list-all")}).out.split(QLatin1Char('\n'));
+    const QStringList players = Playerctl({QStringLiteral("-l")}).out.split(QLatin1Char('\n'));
     QVERIFY(players.contains(QStringLiteral("ondrix")));
     QVERIFY(players.contains(QStringLiteral("ondrix.instance") +
                              QString::number(QCoreApplication::applicationPid())));
