@@ -64,8 +64,14 @@ void TMain::PlayClick() {
     IsPlaying = true;
     Timer->start();
     const int t = SelectedNumber();
-    // From where the drive stands: after Pause this resumes at the paused place.
-    Player->PlayRange(Player->GetPosition(), EndOfTrack(t));
+    // From where the drive stands: after Pause this resumes at the paused place. A drive left
+    // in another track (paused there by an earlier run, say) starts the selected track from its
+    // beginning instead of asking for a range that ends before it begins.
+    uint32_t from = Player->GetPosition();
+    if (mci::TmsfTrack(from) != t) {
+        from = mci::MakeTmsf(t, 0, 0, 0);
+    }
+    Player->PlayRange(from, EndOfTrack(t));
 }
 
 void TMain::PauseClick() {

@@ -16,6 +16,7 @@
 #include "database/misc_u.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -63,6 +64,7 @@ private slots:
     void endOfTrack();
     void pauseAndResume_data();
     void pauseAndResume();
+    void playWhereAnEarlierRunPaused();
     void refreshDecidesNoTrackEnd_data();
     void refreshDecidesNoTrackEnd();
     void stopSelectsTheFirstItem();
@@ -224,6 +226,29 @@ void TestPlayback::pauseAndResume() {
     window.second();
     QCOMPARE(window.display(),
              remaining ? QStringLiteral("(01) 00:17") : QStringLiteral("(01) 00:06"));
+}
+
+// An earlier run paused the drive in track 3 and ended; the new run selects the first item, so
+// Play starts that item's track rather than asking for a range that ends before it begins.
+void TestPlayback::playWhereAnEarlierRunPaused() {
+    Window window;
+    const cdrom::Disc disc = cdrom::DemoDisc();
+    CreateDrive('E', disc);
+    {
+        auto drive = drives::OpenDrive(QLatin1Char('E'));
+        QVERIFY(drive);
+        QCOMPARE(drive->play(disc.toc.tracks[2].start + 10 * 75, disc.toc.tracks[3].start),
+                 cdrom::Error::None);
+        QCOMPARE(drive->pause(), cdrom::Error::None);
+    }
+    QVERIFY(window.open());
+    QCOMPARE(window->List->currentIndex(), 0);
+    window->PlayClick();
+    QVERIFY(!ui::Recorded().ended);
+    QCOMPARE(ui::Recorded().messages, QStringList());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
 }
 
 void TestPlayback::refreshDecidesNoTrackEnd_data() {
