@@ -219,6 +219,9 @@ void TMain::BuildLayout() {
     StatusBar = new QStatusBar(client);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // With the disc information hidden the bar lies over the artist and title rows; it
+    // paints its own ground so that they do not show through.
+    StatusBar->setAutoFillBackground(true);
     StatusBar->setGeometry(0, FullClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
     const int edges[4] = {0, 120, 310, ClientWidth};
     const char* panelNames[3] = {"StatusPanel0", "StatusPanel1", "StatusPanel2"};
