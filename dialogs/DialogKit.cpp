@@ -81,6 +81,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     return label;
 }
 
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    return label;
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& caption,
                         Default isDefault) {
     auto* button = new QPushButton(caption, parent);

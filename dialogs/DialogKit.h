@@ -38,6 +38,8 @@ QFont FaceOf(const QWidget* widget, int pixels, bool bold = false);
 
 // A label as large as its text, at a place.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text);
+// A label of a fixed place and size, whatever its text.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text);
 
 // A push button at a place; the default button is pressed by Enter.
 enum class Default { No, Yes };

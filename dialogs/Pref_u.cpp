@@ -166,7 +166,12 @@ bool TFontDialog::Execute(QWidget* parent) {
     auto* fonts = new QFontDialog(Font, &dialog);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);
+    fonts->setSizeGripEnabled(false);
     fonts->setVisible(true);
+    // A face that is not installed (the display's own is a Windows face, drawn by a
+    // substitute) is shown as the nearest one listed; confirming with that face untouched
+    // keeps the face as it was.
+    const QString shownFace = fonts->currentFont().family();
     layout->addWidget(fonts);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Colo&r:"), &dialog);
@@ -185,7 +190,11 @@ bool TFontDialog::Execute(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
+    const QString face = Font.family();
     Font = fonts->currentFont();
+    if (Font.family() == shownFace) {
+        Font.setFamily(face);
+    }
     Color = colors->color();
     return true;
 }
@@ -283,6 +292,9 @@ void TPref::BuildLayout() {
     Time = new QLabel(QStringLiteral("Track Time Elapsed"), Panel);
     name(Time, "Time");
     Time->setGeometry(8, 40, 95, 13);
+    // As in the main window, the caption sets the width: the face drawn here is wider than
+    // the one the place was measured with.
+    Time->adjustSize();
     SetFontColor(Time, Qt::white);
     Button2 = new QPushButton(QStringLiteral("&Display font"), GroupBox2);
     name(Button2, "Button2");

@@ -25,17 +25,6 @@ Disc ThreeTrackDisc() {
     return disc;
 }
 
-Disc DiscOfLengths(const std::vector<int32_t>& frames) {
-    Disc disc;
-    int32_t start = LeadInFrames;
-    for (int32_t length : frames) {
-        disc.toc.tracks.push_back({start, true});
-        start += length;
-    }
-    disc.toc.leadout = start + 1;
-    return disc;
-}
-
 Window::Window(const Disc& disc) {
     PlayOnInsert = false;
     StopOnExit = false;

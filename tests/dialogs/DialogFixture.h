@@ -9,10 +9,10 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "main/Main_u.h"
 #include "platform/cdrom/Disc.h"
+#include "support/TestDiscs.h"
 #include "support/TestEnv.h"
 
 namespace dialogtest {
@@ -20,8 +20,6 @@ namespace dialogtest {
 // An invented three-track disc: starts 00:02:00, 03:15:40, 07:01:10,
 // the last track 04:20:30 long.
 cdrom::Disc ThreeTrackDisc();
-// Audio tracks of the given lengths in frames, track 1 at 00:02:00.
-cdrom::Disc DiscOfLengths(const std::vector<int32_t>& frames);
 
 // A main window on drive E: holding a disc, its timers left to the test.
 class Window {

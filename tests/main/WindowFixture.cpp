@@ -19,18 +19,6 @@ namespace windowtest {
 
 using namespace cdrom;
 
-Disc DiscOfLengths(const std::vector<int32_t>& frames) {
-    Disc disc;
-    int32_t start = LeadInFrames;
-    for (int32_t length : frames) {
-        disc.toc.tracks.push_back({start, true});
-        start += length;
-    }
-    // The last track ends one frame before the lead-out.
-    disc.toc.leadout = start + 1;
-    return disc;
-}
-
 Disc LongDisc() {
     return DiscOfLengths({150 * FramesPerSecond, 180 * FramesPerSecond, 250 * FramesPerSecond + 30,
                           60 * FramesPerSecond});

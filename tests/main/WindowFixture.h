@@ -6,18 +6,15 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "main/Main_u.h"
 #include "platform/cdrom/Disc.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "support/TestDiscs.h"
 #include "support/TestEnv.h"
 
 namespace windowtest {
 
-// A disc of audio tracks with the given lengths in frames, track 1 at 00:02:00; the last
-// track's reported length is exactly its given length.
-cdrom::Disc DiscOfLengths(const std::vector<int32_t>& frames);
 // Four tracks: 02:30, 03:00, 04:10:30, 01:00.
 cdrom::Disc LongDisc();
 // A disc whose first track is data.

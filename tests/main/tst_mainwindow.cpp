@@ -284,14 +284,16 @@ void TestMainWindow::driveLettersChange() {
         return;
     }
 
-    // And back: the disc loads again, where the drive was stopped.
+    // And back: the disc loads again; the drive, stopped a second into track 1, waits at the
+    // first item's start.
     QVERIFY(ui::Recorded().messages.isEmpty());
     window->DriveLetters->setCurrentIndex(0);
     emit window->DriveLetters->activated(0);
     QVERIFY(window->IsLoading());
     QVERIFY(window.waitForLoad());
     QCOMPARE(window->List->count(), 12);
-    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(DrivePosition('D'), mci::MakeTmsf(1, 0, 0, 0));
     QVERIFY(!window->IsPlaying);
     QVERIFY(window.enabled("Contents1"));
     QVERIFY(ui::Recorded().messages.isEmpty());

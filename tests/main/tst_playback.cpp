@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -822,6 +823,12 @@ void TestPlayback::viewToggles() {
     QVERIFY(!w.DiscInformation->isChecked());
     QCOMPARE(w.height(), start - 80);
     QCOMPARE(w.StatusBar->geometry(), QRect(0, 67, 332, 19));
+    {
+        // The bar covers the hidden rows: the artist's frame, whose top edge runs at 76,
+        // does not show through the track panel's empty right-hand part.
+        const QImage client = w.centralWidget()->grab().toImage();
+        QCOMPARE(client.pixelColor(290, 76), client.pixelColor(290, 72));
+    }
     w.StatusBar1->trigger();
     QVERIFY(!w.StatusBar1->isChecked());
     QVERIFY(w.StatusBar->isHidden());

@@ -2,38 +2,13 @@
 
 #include <discid/discid.h>
 
-#include <QProcess>
 #include <QtTest>
 #include <memory>
 
 #include "PlayerFixtures.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestEnv.h"
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run RunTool(const QStringList& args) {
-    QProcess process;
-    process.setProgram(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"));
-    process.setArguments(args);
-    process.start();
-    Run run;
-    if (!process.waitForFinished(30'000)) {
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-}  // namespace
+#include "support/ToolRun.h"
 
 class TestIdCommand : public QObject {
     Q_OBJECT
@@ -52,7 +27,7 @@ private slots:
 
     void workedExample() {
         Create(QLatin1Char('E'), MakeDisc({150, 14665, 31585}, 51116));
-        const Run run = RunTool({"id", "e:"});
+        const ToolRun run = RunOndrixDrive({"id", "e:"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QStringLiteral("1802a703 3 150 14665 31585 679\n"));
         QCOMPARE(run.err, QString());
@@ -71,7 +46,7 @@ private slots:
         Create(QLatin1Char('E'), MakeDisc(starts, leadout));
         QVERIFY(cdrom::VirtualDrive(QLatin1Char('E')).seek(starts[4] + 100) == cdrom::Error::None);
 
-        const Run run = RunTool({"id", "E:"});
+        const ToolRun run = RunOndrixDrive({"id", "E:"});
         QCOMPARE(run.exitCode, 0);
         const QStringList words = run.out.trimmed().split(QLatin1Char(' '));
         QCOMPARE(words.size(), 1 + 1 + 99 + 1);
@@ -109,7 +84,7 @@ private slots:
         Create(QLatin1Char('G'), MakeDisc({150}, 20000));
         QVERIFY(cdrom::VirtualDrive::eject(QLatin1Char('G')));
         Create(QLatin1Char('H'), MakeDisc({150, 20000}, 40000, true));
-        const Run run = RunTool(args);
+        const ToolRun run = RunOndrixDrive(args);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, QString());
         QVERIFY2(run.err.contains(complaint), qPrintable(run.err));

@@ -225,6 +225,35 @@ private slots:
         QCOMPARE(ui::Recorded().messages, QStringList{});
     }
 
+    // A drive stopped in the middle of the disc (an earlier run stopped it on exit, track 3
+    // was playing): the first item is current, so the drive is put at its start, and Play
+    // then plays that track instead of asking for a range that ends before it begins.
+    void driveStoppedMidDiscWaitsAtTheFirstItem() {
+        const cdrom::Disc disc = cdrom::DemoDisc();
+        CreateDrive(E, disc);
+        {
+            cdrom::VirtualDrive drive(E);
+            QVERIFY(drive.play(disc.toc.tracks[2].start + 39 * 75, disc.toc.leadout) ==
+                    cdrom::Error::None);
+            QVERIFY(drive.stop() == cdrom::Error::None);
+        }
+        Open();
+        WaitLoaded();
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->CurrentTrack, 1);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        QCOMPARE(main->Display->text(), QStringLiteral("(01) 00:00"));
+        QCOMPARE(main->StatusPanels[1]->text(),
+                 QStringLiteral("Track: ") + TwoDigits(disc.toc.trackLength(1) / 75 / 60) +
+                     QLatin1Char(':') + TwoDigits(disc.toc.trackLength(1) / 75 % 60));
+
+        main->PlayClick();
+        QCOMPARE(ui::Recorded().messages, QStringList{});
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(2));
+    }
+
     // PlayOnInsert set while the drive already plays track 5: play starts where it stands.
     void playOnInsertWhereTheDriveStands() {
         const cdrom::Disc disc = cdrom::DemoDisc();

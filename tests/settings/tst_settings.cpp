@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,8 @@ private slots:
     void deletingTheAddressDisablesTheCommandsAtOnce();
     void choosers_data();
     void choosers();
+    void fontChooserConfirmedUntouchedKeepsTheFace();
+    void previewShowsItsCaptionsWhole();
     void okWithoutChangesLeavesEverything();
     void everyWayOfClosingStoresWhatIsShown();
     void refreshReloadsTheSites();
@@ -756,6 +760,49 @@ void TestSettings::choosers() {
     } else {
         QCOMPARE(window->Display->font(), oldFont);
     }
+}
+
+void TestSettings::fontChooserConfirmedUntouchedKeepsTheFace() {
+    // The display's face is a Windows face that only a substitute draws; the platform's
+    // chooser lists it as the nearest face it knows. Confirming with only a new colour must
+    // not put that other face on the display.
+    TestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    Seen seen;
+    auto window = StartWindow(seen);
+    const QFont before = window->Display->font();
+    TFontDialog chooser;
+    chooser.Font = before;
+    chooser.Color = Qt::white;
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            answered = dialog->objectName() == QStringLiteral("FontDialog");
+            dialog->accept();
+        }
+    });
+    QVERIFY(chooser.Execute(window.get()));
+    QVERIFY(answered);
+    QCOMPARE(chooser.Font.family(), before.family());
+    QCOMPARE(QFontInfo(chooser.Font).family(), QFontInfo(before).family());
+    QCOMPARE(QFontInfo(chooser.Font).pixelSize(), QFontInfo(before).pixelSize());
+    QCOMPARE(chooser.Color, QColor(Qt::white));
+}
+
+void TestSettings::previewShowsItsCaptionsWhole() {
+    TestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    Seen seen;
+    auto window = StartWindow(seen);
+    TPref pref(window.get());
+    for (QLabel* label : {pref.Display, pref.Time}) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY2(label->geometry().right() < pref.Panel->width(), qPrintable(label->text()));
+    }
+    QCOMPARE(pref.Time->pos(), QPoint(8, 40));
+    QCOMPARE(pref.Time->font(), window->Time->font());
 }
 
 void TestSettings::okWithoutChangesLeavesEverything() {
