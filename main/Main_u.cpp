@@ -21,6 +21,7 @@
 #include "BuildSettings.h"
 #include "database/misc_u.h"
 #include "dialogs/DialogKit.h"
+#include "main/Main_audio.h"
 #include "main/Toc_u.h"
 #include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
@@ -310,6 +311,7 @@ void TMain::BuildMenu() {
     IntroPlay->setCheckable(true);
     N3 = MakeSeparator(Options, "N3");
     Preferen1 = MakeItem(Options, "Preferen1", QStringLiteral("&Preferences"));
+    AddPlaybackMenu(*this);
 
     Help = Menu->addMenu(QStringLiteral("&Help"));
     Help->setObjectName(QStringLiteral("Help"));
