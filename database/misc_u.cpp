@@ -63,7 +63,14 @@ QString DefaultDatabaseFolder() {
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
     }
-    QDir().mkpath(folder);
+    if (!QDir(folder).exists() && QDir().mkpath(folder)) {
+        // A new database starts with the CDDB categories, so a disc can be named and stored
+        // before the first refresh from a server has brought the server's own list.
+        filestore::ReplaceFile(
+            folder + QStringLiteral("Category.txt"),
+            "blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\nnewage\r\n"
+            "reggae\r\nrock\r\nsoundtrack\r\n");
+    }
     return folder;
 }
 

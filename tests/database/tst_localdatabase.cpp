@@ -171,6 +171,23 @@ private slots:
         env.reset();
     }
 
+    // A new database folder starts with the CDDB categories; an existing one is left alone.
+    void newDatabaseHasTheCategories() {
+        const QString fresh = env->root() + QStringLiteral("/fresh");
+        qputenv("ONDRIX_HOME", fresh.toLocal8Bit());
+        QCOMPARE(DefaultDatabaseFolder(), fresh + QLatin1Char('/'));
+        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")),
+                 QByteArray("blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\n"
+                            "newage\r\nreggae\r\nrock\r\nsoundtrack\r\n"));
+        QVERIFY(WriteBytes(fresh + QStringLiteral("/Category.txt"), "rock\r\n"));
+        DefaultDatabaseFolder();
+        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")), QByteArray("rock\r\n"));
+        // The existing folder of the test home gets nothing.
+        qputenv("ONDRIX_HOME", env->databaseFolder().toLocal8Bit());
+        DefaultDatabaseFolder();
+        QVERIFY(!QFile::exists(env->databaseFolder() + QStringLiteral("Category.txt")));
+    }
+
     void noIndexFindsNothing() {
         QVERIFY(!player->FindLocalEntry(false));
         QCOMPARE(player->Category, QStringLiteral("<unknown>"));
