@@ -12,8 +12,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QUrl>
+#include <tuple>
 
 #include "BuildSettings.h"
+#include "database/EntryFormat.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "platform/tcp/TTCP.h"
@@ -125,15 +127,8 @@ int StatusCodeOf(const QString& line) {
 }
 
 bool IsPlainCategory(const QString& category) {
-    if (category.isEmpty() || category == QLatin1String(".") || category == QLatin1String("..")) {
-        return false;
-    }
-    for (const QChar c : category) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':')) {
-            return false;
-        }
-    }
-    return true;
+    // A drive letter's colon is refused as well, as on the system the entries are shared with.
+    return IsPlainName(category) && !category.contains(QLatin1Char(':'));
 }
 
 void StartExchange() {
@@ -468,10 +463,16 @@ void TConnect::StoreReceivedEntry() {
     if (lines.last() != QLatin1String(".")) {
         lines.append(QStringLiteral("."));
     }
+    // An entry that does not read leaves the disc as it was shown.
+    const TCdPlayer& p = *player;
+    const auto before = std::make_tuple(p.Category, p.DiscTitle, p.Artist, p.Title, p.Revision,
+                                        p.TrackTitles, p.Extras);
     try {
         StoreEntry(*player, player->DatabaseFolder, player->Category, player->DiscId, lines);
         player->ReadEntry();
     } catch (const EntryFormatError& error) {
+        std::tie(player->Category, player->DiscTitle, player->Artist, player->Title,
+                 player->Revision, player->TrackTitles, player->Extras) = before;
         ShowFailure(QString::fromUtf8(error.what()));
         return;
     }
@@ -590,9 +591,9 @@ void TConnect::SendCategories() {
 }
 
 void TConnect::SendSubmission() {
-    const QString path =
-        player->DatabaseFolder + player->Category + QLatin1Char('/') + player->DiscId;
-    const QString body = FileLines(path).join(QStringLiteral("\r\n"));
+    const QString body =
+        FileLines(EntryPath(player->DatabaseFolder, player->Category, player->DiscId))
+            .join(QStringLiteral("\r\n"));
     const QString crlf = QStringLiteral("\r\n");
     QString text;
     text += QStringLiteral("POST /~cddb/submit.cgi HTTP/1.0") + crlf;

@@ -52,7 +52,8 @@ QString MakeHelloSuffix(const QString& email);
 // characters after any blanks; 0 when there is none.
 int StatusCodeOf(const QString& line);
 
-// A category names a folder of the database, so it must be a plain name.
+// A category names a folder of the database, so it must be a plain name: not empty, not "." or
+// "..", and without "/", "\", ":" or a control character.
 bool IsPlainCategory(const QString& category);
 
 // The exchange state of a new dialog: an empty log, nothing pending, ExchangeState -1.

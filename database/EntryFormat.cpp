@@ -1,8 +1,11 @@
 #include "database/EntryFormat.h"
 
+#include <QStringBuilder>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
+#include <utility>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "database/misc_u.h"
@@ -21,7 +24,10 @@ public:
 
     bool AtEnd() const { return atEnd; }
     QByteArrayView Line() const { return line; }
-    bool Begins(QByteArrayView key) const { return !atEnd && line.startsWith(key); }
+    bool Begins(QByteArrayView key) const {
+        return !atEnd && line.size() >= key.size() && line.front() == key.front() &&
+               std::memcmp(line.data(), key.data(), key.size()) == 0;
+    }
     QByteArrayView ValueAfter(qsizetype keyLength) const { return line.sliced(keyLength); }
 
     void Advance() {
@@ -39,7 +45,8 @@ public:
                 --lineEnd;
             }
             line = QByteArrayView(start, lineEnd - start);
-            if (!line.startsWith("DYEAR=") && !line.startsWith("DGENRE=")) {
+            if (line.empty() || line.front() != 'D' ||
+                (!line.startsWith("DYEAR=") && !line.startsWith("DGENRE="))) {
                 atEnd = false;
                 return;
             }
@@ -64,22 +71,46 @@ public:
         length = last + 1 - text;
     }
     QByteArrayView View() const { return QByteArrayView(text, length); }
-    qsizetype Length() const { return length; }
 
 private:
     char text[24] = {};
     qsizetype length = 0;
 };
 
+// The value of one key: most stand on one line and are looked at where they lie in the file;
+// a value continued on further lines is joined into a buffer of its own.
+class Value {
+public:
+    QByteArrayView View() const { return joined.isEmpty() ? single : QByteArrayView(joined); }
+
+    void Add(QByteArrayView part) {
+        if (lines++ == 0) {
+            single = part;
+            return;
+        }
+        if (lines == 2) {
+            // Notes run over many lines of NoteLineLength characters each.
+            joined.reserve(8 * (single.size() + part.size()));
+            joined.append(single);
+        }
+        joined += part;
+    }
+    bool Found() const { return lines > 0; }
+
+private:
+    QByteArrayView single;
+    QByteArray joined;
+    int lines = 0;
+};
+
 // Joins the values of the lines that begin with key, from the current one on.
-bool JoinValues(LineCursor& lines, QByteArrayView key, QByteArray& value) {
-    bool found = false;
+Value JoinValues(LineCursor& lines, QByteArrayView key) {
+    Value value;
     while (lines.Begins(key)) {
-        value += lines.ValueAfter(key.size());
-        found = true;
+        value.Add(lines.ValueAfter(key.size()));
         lines.Advance();
     }
-    return found;
+    return value;
 }
 
 bool IsBlank(char c) {
@@ -127,17 +158,46 @@ bool FitsLatin1(const QString& text) {
     return true;
 }
 
+// Copies [from, end) to to with the escapes of a note undone: backslash n, backslash t and two
+// backslashes; any other backslash stays. find gives the next backslash, or end.
+template <class Char, class Find>
+Char* Unescape(const Char* from, const Char* const end, Char* to, Find find) {
+    for (;;) {
+        const Char* const slash = find(from, end);
+        to = std::copy(from, slash, to);
+        if (slash == end) {
+            return to;
+        }
+        const Char next = slash + 1 < end ? slash[1] : Char(0);
+        if (next == Char('n') || next == Char('t') || next == Char('\\')) {
+            *to++ = next == Char('n') ? Char('\n') : next == Char('t') ? Char('\t') : Char('\\');
+            from = slash + 2;
+        } else {
+            *to++ = Char('\\');
+            from = slash + 1;
+        }
+    }
+}
+
+const char* FindBackslash(const char* from, const char* end) {
+    if (from == end) {
+        return end;  // an empty value may have no storage at all
+    }
+    const void* const slash = std::memchr(from, '\\', end - from);
+    return slash != nullptr ? static_cast<const char*>(slash) : end;
+}
+
+const char16_t* FindBackslash(const char16_t* from, const char16_t* end) {
+    const qsizetype at = QStringView(from, end - from).indexOf(u'\\');
+    return at >= 0 ? from + at : end;
+}
+
 class EntryComposer {
 public:
     explicit EntryComposer(bool latin1) : latin1(latin1) {}
 
     void Line(const char* text) {
         bytes += text;
-        bytes += "\r\n";
-    }
-    void Line(const char* key, const QString& value) {
-        bytes += key;
-        bytes += latin1 ? value.toLatin1() : value.toUtf8();
         bytes += "\r\n";
     }
     void Line(QByteArrayView key, const QString& value) {
@@ -197,56 +257,65 @@ EntryText ParseEntry(QByteArrayView bytes) {
     if (lines.AtEnd()) {
         return entry;
     }
-    QByteArray discTitle;
-    JoinValues(lines, "DTITLE=", discTitle);
+    const Value discTitle = JoinValues(lines, "DTITLE=");
 
-    QList<QByteArray> titles;
+    std::vector<Value> titles;
+    titles.reserve(MaxDiscTracks);
     for (int n = 0;; ++n) {
-        const NumberedKey key("TTITLE", n);
-        QByteArray title;
-        if (!JoinValues(lines, key.View(), title)) {
+        Value title = JoinValues(lines, NumberedKey("TTITLE", n).View());
+        if (!title.Found()) {
             break;
         }
-        titles.append(title);
+        titles.push_back(std::move(title));
     }
 
-    QList<QByteArray> notes;
-    notes.append(QByteArray());
-    JoinValues(lines, "EXTD=", notes.first());
+    std::vector<Value> notes;
+    notes.reserve(titles.size() + 2);
+    notes.push_back(JoinValues(lines, "EXTD="));
     for (int n = 0;; ++n) {
-        const NumberedKey key("EXTT", n);
-        QByteArray note;
-        const bool found = JoinValues(lines, key.View(), note);
-        notes.append(note);
-        if (!found) {
+        notes.push_back(JoinValues(lines, NumberedKey("EXTT", n).View()));
+        if (!notes.back().Found()) {
             break;
         }
     }
 
     // One encoding for the whole entry, so that writing it back keeps its bytes.
-    bool utf8 = QByteArrayView(discTitle).isValidUtf8();
-    for (const QByteArray& value : std::as_const(titles)) {
-        utf8 = utf8 && QByteArrayView(value).isValidUtf8();
+    bool utf8 = discTitle.View().isValidUtf8();
+    for (const Value& value : titles) {
+        utf8 = utf8 && value.View().isValidUtf8();
     }
-    for (const QByteArray& value : std::as_const(notes)) {
-        utf8 = utf8 && QByteArrayView(value).isValidUtf8();
+    for (const Value& value : notes) {
+        utf8 = utf8 && value.View().isValidUtf8();
     }
-    const auto decode = [utf8](const QByteArray& value) {
+    const auto decode = [utf8](QByteArrayView value) {
         return utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
     };
 
     entry.complete = true;
     entry.isUtf8 = utf8;
     entry.Revision = revision;
-    entry.DiscTitle = decode(discTitle);
-    entry.TrackTitles.reserve(titles.size());
-    for (qsizetype n = 0; n < titles.size(); ++n) {
-        entry.TrackTitles.append(TwoDigits(static_cast<int>(n) + 1) + QStringLiteral(") ") +
-                                 decode(titles.at(n)));
+    entry.DiscTitle = decode(discTitle.View());
+    entry.TrackTitles.reserve(static_cast<qsizetype>(titles.size()));
+    for (size_t n = 0; n < titles.size(); ++n) {
+        entry.TrackTitles.append(TwoDigits(static_cast<int>(n) + 1) % QLatin1String(") ") %
+                                 decode(titles[n].View()));
     }
-    entry.Extras.reserve(notes.size());
-    for (const QByteArray& note : std::as_const(notes)) {
-        entry.Extras.append(UnescapeText(decode(note)));
+    entry.Extras.reserve(static_cast<qsizetype>(notes.size()));
+    // The escapes are undone on the bytes: a backslash, n and t are never part of a character
+    // of more than one byte.
+    QByteArray unescaped;
+    for (const Value& note : notes) {
+        const QByteArrayView view = note.View();
+        if (FindBackslash(view.data(), view.data() + view.size()) == view.data() + view.size()) {
+            entry.Extras.append(decode(view));
+            continue;
+        }
+        unescaped.resize(view.size());
+        char* const end =
+            Unescape(view.data(), view.data() + view.size(), unescaped.data(),
+                     [](const char* from, const char* to) { return FindBackslash(from, to); });
+        entry.Extras.append(
+            decode(QByteArrayView(unescaped.constData(), end - unescaped.constData())));
     }
     return entry;
 }
@@ -321,33 +390,16 @@ QString EscapeText(const QString& note) {
 }
 
 QString UnescapeText(const QString& note) {
-    if (!note.contains(QLatin1Char('\\'))) {
+    const char16_t* const from = reinterpret_cast<const char16_t*>(note.constData());
+    const char16_t* const end = from + note.size();
+    if (FindBackslash(from, end) == end) {
         return note;
     }
-    QString text;
-    text.reserve(note.size());
-    for (qsizetype i = 0; i < note.size(); ++i) {
-        const QChar c = note.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < note.size()) {
-            const QChar next = note.at(i + 1);
-            if (next == QLatin1Char('n')) {
-                text += QLatin1Char('\n');
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('t')) {
-                text += QLatin1Char('\t');
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('\\')) {
-                text += QLatin1Char('\\');
-                ++i;
-                continue;
-            }
-        }
-        text += c;
-    }
+    QString text(note.size(), Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* const last = Unescape(
+        from, end, start, [](const char16_t* f, const char16_t* e) { return FindBackslash(f, e); });
+    text.truncate(last - start);
     return text;
 }
 

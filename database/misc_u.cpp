@@ -63,7 +63,14 @@ QString DefaultDatabaseFolder() {
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
     }
-    QDir().mkpath(folder);
+    if (!QDir(folder).exists() && QDir().mkpath(folder)) {
+        // A new database starts with the CDDB categories, so a disc can be named and stored
+        // before the first refresh from a server has brought the server's own list.
+        filestore::ReplaceFile(
+            folder + QStringLiteral("Category.txt"),
+            "blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\nnewage\r\n"
+            "reggae\r\nrock\r\nsoundtrack\r\n");
+    }
     return folder;
 }
 
@@ -166,7 +173,9 @@ bool LookUpIndex(const QString& indexPath, const QString& discId, QString& categ
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return false;
     }
-    // Large blocks, line ends found with memchr: a full public dump has millions of lines.
+    // A full public dump has millions of lines: the file is read in large blocks, and each block
+    // is searched for the identifier itself rather than taken apart line by line. The buffer
+    // always begins at the start of a line.
     std::vector<char> buffer(IndexBlock);
     qsizetype filled = 0;
     for (;;) {
@@ -180,28 +189,36 @@ bool LookUpIndex(const QString& indexPath, const QString& discId, QString& categ
         const bool atEnd = got == 0;
         filled += got;
         const char* const data = buffer.data();
-        const char* line = data;
         const char* const end = data + filled;
-        for (;;) {
-            const char* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
-            if (feed == nullptr) {
-                if (!atEnd) {
-                    break;
-                }
-                feed = end;  // the last line, without a line end
+        const char* keep = nullptr;  // where the part to carry into the next block begins
+        for (const char* from = data;;) {
+            const char* const hit =
+                static_cast<const char*>(memmem(from, end - from, id.constData(), IdLength));
+            if (hit == nullptr) {
+                break;
             }
-            const qsizetype length = feed - line;
-            if (length >= IdLength && std::memcmp(line, id.constData(), IdLength) == 0) {
-                category = LineCategory(line, length);
-                return true;
+            if (hit != data && hit[-1] != '\n') {
+                from = hit + 1;  // inside a line: not its identifier
+                continue;
             }
-            if (feed == end) {
-                return false;
+            const char* feed = static_cast<const char*>(std::memchr(hit, '\n', end - hit));
+            if (feed == nullptr && !atEnd) {
+                keep = hit;  // the line goes on in the next block
+                break;
             }
-            line = feed + 1;
+            category = LineCategory(hit, (feed != nullptr ? feed : end) - hit);
+            return true;
         }
-        filled = end - line;
-        std::memmove(buffer.data(), line, filled);
+        if (atEnd) {
+            return false;
+        }
+        if (keep == nullptr) {
+            // The last line of the block, which may begin an identifier.
+            const char* const lastFeed = static_cast<const char*>(memrchr(data, '\n', filled));
+            keep = lastFeed != nullptr ? lastFeed + 1 : data;
+        }
+        filled = end - keep;
+        std::memmove(buffer.data(), keep, filled);
     }
 }
 

@@ -31,16 +31,25 @@
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 
+namespace {
+
+// One colour for every state of the control.
+void Paint(QWidget* control, QPalette::ColorRole role, const QColor& color) {
+    QPalette pal = control->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, role, color);
+    }
+    control->setPalette(pal);
+}
+
+}  // namespace
+
 QColor FontColor(const QWidget* control) {
     return control->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 void SetFontColor(QWidget* control, const QColor& color) {
-    QPalette pal = control->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::WindowText, color);
-    }
-    control->setPalette(pal);
+    Paint(control, QPalette::WindowText, color);
 }
 
 QColor BackColor(const QWidget* control) {
@@ -48,11 +57,7 @@ QColor BackColor(const QWidget* control) {
 }
 
 void SetBackColor(QWidget* control, const QColor& color) {
-    QPalette pal = control->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Window, color);
-    }
-    control->setPalette(pal);
+    Paint(control, QPalette::Window, color);
     control->setAutoFillBackground(true);
 }
 
@@ -161,7 +166,12 @@ bool TFontDialog::Execute(QWidget* parent) {
     auto* fonts = new QFontDialog(Font, &dialog);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);
+    fonts->setSizeGripEnabled(false);
     fonts->setVisible(true);
+    // A face that is not installed (the display's own is a Windows face, drawn by a
+    // substitute) is shown as the nearest one listed; confirming with that face untouched
+    // keeps the face as it was.
+    const QString shownFace = fonts->currentFont().family();
     layout->addWidget(fonts);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Colo&r:"), &dialog);
@@ -180,7 +190,11 @@ bool TFontDialog::Execute(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
+    const QString face = Font.family();
     Font = fonts->currentFont();
+    if (Font.family() == shownFace) {
+        Font.setFamily(face);
+    }
     Color = colors->color();
     return true;
 }
@@ -278,6 +292,9 @@ void TPref::BuildLayout() {
     Time = new QLabel(QStringLiteral("Track Time Elapsed"), Panel);
     name(Time, "Time");
     Time->setGeometry(8, 40, 95, 13);
+    // As in the main window, the caption sets the width: the face drawn here is wider than
+    // the one the place was measured with.
+    Time->adjustSize();
     SetFontColor(Time, Qt::white);
     Button2 = new QPushButton(QStringLiteral("&Display font"), GroupBox2);
     name(Button2, "Button2");

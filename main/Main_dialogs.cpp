@@ -6,12 +6,25 @@
 
 #include "cddb/TCP_u.h"
 #include "database/misc_u.h"
+#include "dialogs/AboutBox_u.h"
+#include "dialogs/PlayList_u.h"
+#include "dialogs/Special_u.h"
+#include "dialogs/Submit_u.h"
 
-void TMain::PlayList1Click() {}
+void TMain::PlayList1Click() {
+    TP_List dialog(this);
+    dialog.exec();
+}
 
-void TMain::Contents1Click() {}
+void TMain::Contents1Click() {
+    TContents dialog(this);
+    dialog.exec();
+}
 
-void TMain::SpecialInformation1Click() {}
+void TMain::SpecialInformation1Click() {
+    TSP_Info dialog(this);
+    dialog.exec();
+}
 
 void TMain::RetrievefromCDDB1Click() {
     RefreshRequested = false;
@@ -32,4 +45,7 @@ void TMain::Preferen1Click() {
     pref.exec();
 }
 
-void TMain::AboutOndrixClick() {}
+void TMain::AboutOndrixClick() {
+    TAboutBox dialog(this);
+    dialog.exec();
+}

@@ -37,14 +37,14 @@ void TMain::TimerTimer() {
     const int t = mci::TmsfTrack(p);
     const int m = mci::TmsfMinute(p);
     const int s = mci::TmsfSecond(p);
-    // A position that has not moved since the last tick means the track is over. Only while
-    // playing: a paused or stopped drive stands still by right, and a refresh then must not
-    // start anything.
-    if (IsPlaying && p == LastPosition) {
+    // A position that has not moved since the last tick means the track is over. Only a
+    // tick of a playing clock can tell: a paused or stopped drive stands still by right, and a
+    // refresh may come within the same frame as the tick before it.
+    if (IsPlaying && !refreshing && p == LastPosition) {
         TrackEnded();
         return;
     }
-    if (IsPlaying) {
+    if (IsPlaying && !refreshing) {
         LastPosition = p;
     }
     if (t != CurrentTrack && IsPlaying) {
@@ -67,6 +67,13 @@ void TMain::TimerTimer() {
                      TwoDigits(shown / 60) + QLatin1Char(':') + TwoDigits(shown % 60));
     SetApplicationTitle(QStringLiteral("Ondrix ") + Display->text());
     ShowTrackLength(t);
+}
+
+void TMain::RefreshDisplay() {
+    const bool outer = refreshing;
+    refreshing = true;
+    TimerTimer();
+    refreshing = outer;
 }
 
 void TMain::DiscGone() {
@@ -117,7 +124,8 @@ void TMain::DisplayClick() {
     TrackTimeRemaining->setChecked(!elapsed);
     Time->setText(elapsed ? QStringLiteral("Track Time Elapsed")
                           : QStringLiteral("Track Time Remaining"));
-    TimerTimer();
+    Time->adjustSize();
+    RefreshDisplay();
 }
 
 void TMain::TrackTimeElapsedClick() {

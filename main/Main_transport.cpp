@@ -64,8 +64,14 @@ void TMain::PlayClick() {
     IsPlaying = true;
     Timer->start();
     const int t = SelectedNumber();
-    // From where the drive stands: after Pause this resumes at the paused place.
-    Player->PlayRange(Player->GetPosition(), EndOfTrack(t));
+    // From where the drive stands: after Pause this resumes at the paused place. A drive left
+    // in another track (paused there by an earlier run, say) starts the selected track from its
+    // beginning instead of asking for a range that ends before it begins.
+    uint32_t from = Player->GetPosition();
+    if (mci::TmsfTrack(from) != t) {
+        from = mci::MakeTmsf(t, 0, 0, 0);
+    }
+    Player->PlayRange(from, EndOfTrack(t));
 }
 
 void TMain::PauseClick() {
@@ -81,7 +87,7 @@ void TMain::StopClick() {
     SelectItem(0);
     CurrentTrack = SelectedNumber();
     Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::EjectClick() {
@@ -114,7 +120,7 @@ void TMain::Next_TrackClick() {
     Player->NextTrack(static_cast<uint8_t>(CurrentTrack));
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::Previous_TrackClick() {
@@ -130,7 +136,7 @@ void TMain::Previous_TrackClick() {
     CurrentTrack = SelectedNumber();
     RefreshListHint();
     UpdateNextButton();
-    TimerTimer();
+    RefreshDisplay();
 }
 
 void TMain::UpdateNextButton() {
@@ -148,7 +154,7 @@ void TMain::ListChange() {
     if (wasPlaying) {
         Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
     } else {
-        TimerTimer();
+        RefreshDisplay();
     }
     RefreshListHint();
     UpdateNextButton();
@@ -249,6 +255,17 @@ void TMain::IntroPlayClick() {
     IntroPlay->setChecked(!IntroPlay->isChecked());
 }
 
+void TMain::StartAtFirstItem(bool play) {
+    SelectItem(0);
+    CurrentTrack = SelectedNumber();
+    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
+    if (play) {
+        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    }
+    RefreshListHint();
+    RefreshDisplay();
+}
+
 void TMain::RandomOrderClick() {
     RandomOrder->setChecked(!RandomOrder->isChecked());
     if (RandomOrder->isChecked()) {
@@ -266,14 +283,7 @@ void TMain::RandomOrderClick() {
     std::sort(items.begin(), items.end());
     List->clear();
     List->addItems(items);
-    SelectItem(0);
-    CurrentTrack = SelectedNumber();
-    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    if (wasPlaying) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
-    }
-    RefreshListHint();
-    TimerTimer();
+    StartAtFirstItem(wasPlaying);
 }
 
 void TMain::ShuffleTracks() {
@@ -292,14 +302,7 @@ void TMain::ShuffleTracks() {
             List->setItemText(b, item);
         }
     }
-    SelectItem(0);
-    CurrentTrack = SelectedNumber();
-    Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
-    if (wasPlaying) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
-    }
-    RefreshListHint();
-    TimerTimer();
+    StartAtFirstItem(wasPlaying);
 }
 
 void TMain::TrackEnded() {

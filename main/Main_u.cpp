@@ -20,6 +20,7 @@
 
 #include "BuildSettings.h"
 #include "database/misc_u.h"
+#include "dialogs/DialogKit.h"
 #include "main/Main_audio.h"
 #include "main/Toc_u.h"
 #include "platform/drives/DriveLetters.h"
@@ -70,21 +71,6 @@ void PaintWhite(QWidget* w) {
         pal.setColor(group, QPalette::WindowText, Qt::white);
     }
     w->setPalette(pal);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
-    return label;
-}
-
-QFrame* MakeBevel(QWidget* parent, const char* name, QRect place) {
-    auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QLatin1String(name));
-    bevel->setGeometry(place);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    return bevel;
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, QRect place, const QString& hint,
@@ -158,13 +144,15 @@ void TMain::BuildLayout() {
         Panel->setPalette(pal);
     }
 
-    Display = MakeLabel(Panel, "Display", QRect(1, 2, 160, 39), QStringLiteral("(--) --:--"));
+    Display =
+        dialogs::MakeLabel(Panel, "Display", QRect(1, 2, 160, 39), QStringLiteral("(--) --:--"));
     Display->setAlignment(Qt::AlignCenter);
     Display->setFont(FaceOfPixels(24));
     PaintWhite(Display);
 
-    Time = MakeLabel(Panel, "Time", QRect(8, 40, 95, 13), QStringLiteral("Track Time Elapsed"));
+    Time = dialogs::MakeLabel(Panel, "Time", QPoint(8, 40), QStringLiteral("Track Time Elapsed"));
     Time->setFont(FaceOfPixels(11));
+    Time->adjustSize();
     PaintWhite(Time);
 
     Play =
@@ -185,22 +173,19 @@ void TMain::BuildLayout() {
                             "eject.svg");
 
     Label_Artist =
-        MakeLabel(client, "Label_Artist", QRect(16, 80, 26, 13), QStringLiteral("Artist:"));
-    Label_Artist->adjustSize();
-    Bevel1 = MakeBevel(client, "Bevel1", QRect(48, 76, 281, 21));
-    ArtistName = MakeLabel(client, "ArtistName", QRect(56, 80, 265, 13), QString());
+        dialogs::MakeLabel(client, "Label_Artist", QPoint(16, 80), QStringLiteral("Artist:"));
+    Bevel1 = dialogs::MakeSunkenFrame(client, "Bevel1", QRect(48, 76, 281, 21));
+    ArtistName = dialogs::MakeLabel(client, "ArtistName", QRect(56, 80, 265, 13), QString());
     ArtistName->setAlignment(Qt::AlignCenter);
 
     Label_Title =
-        MakeLabel(client, "Label_Title", QRect(16, 104, 23, 13), QStringLiteral("Title:"));
-    Label_Title->adjustSize();
-    Bevel2 = MakeBevel(client, "Bevel2", QRect(48, 100, 281, 21));
-    TitleName = MakeLabel(client, "TitleName", QRect(56, 104, 265, 13), QString());
+        dialogs::MakeLabel(client, "Label_Title", QPoint(16, 104), QStringLiteral("Title:"));
+    Bevel2 = dialogs::MakeSunkenFrame(client, "Bevel2", QRect(48, 100, 281, 21));
+    TitleName = dialogs::MakeLabel(client, "TitleName", QRect(56, 104, 265, 13), QString());
     TitleName->setAlignment(Qt::AlignCenter);
 
     Label_Track =
-        MakeLabel(client, "Label_Track", QRect(8, 128, 31, 13), QStringLiteral("Trac&k:"));
-    Label_Track->adjustSize();
+        dialogs::MakeLabel(client, "Label_Track", QPoint(8, 128), QStringLiteral("Trac&k:"));
     List = new QComboBox(client);
     List->setObjectName(QStringLiteral("List"));
     List->setGeometry(48, 124, 281, 21);
@@ -219,6 +204,9 @@ void TMain::BuildLayout() {
     StatusBar = new QStatusBar(client);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // With the disc information hidden the bar lies over the artist and title rows; it
+    // paints its own ground so that they do not show through.
+    StatusBar->setAutoFillBackground(true);
     StatusBar->setGeometry(0, FullClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
     const int edges[4] = {0, 120, 310, ClientWidth};
     const char* panelNames[3] = {"StatusPanel0", "StatusPanel1", "StatusPanel2"};
@@ -628,7 +616,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool forwards = watched == Skip_Forwards;
         if (type == QEvent::MouseButtonPress) {
-            forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
+            // A second button pressed during a skip changes nothing.
+            if (!Timer2->isActive()) {
+                forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
+            }
         } else {
             forwards ? Skip_ForwardsMouseUp() : Skip_BackwardsMouseUp();
         }

@@ -196,15 +196,21 @@ private:
     int SelectedNumber() const;
     void SelectItem(int index);
     void RefreshListHint();
+    // A new order of the list: the first item becomes current, its track plays if asked.
+    void StartAtFirstItem(bool play);
     // A track's length in whole seconds, and its end as a TMSF position.
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;
     void ShowTrackLength(int track);
+    // Runs the play clock's tick once to bring the display up to date. A refresh may follow
+    // the last tick within one frame, so it never takes a standing position for a track's end.
+    void RefreshDisplay();
 
     QString applicationTitle = QStringLiteral("Ondrix");
     QString caption;
     bool closeStepsDone = false;
     bool programEnded = false;
+    bool refreshing = false;
     int clientHeight = 166;
     // Elapsed seconds within the track as the display last showed them (a held skip starts
     // there, whatever the display mode).

@@ -148,14 +148,24 @@ void Toc::Execute() {
         });
     } else {
         player->SetControls(true, false, false, true, true, true, true, true);
+        bool listed = false;
+        int first = 0;
         Ui([&] {
             QComboBox& list = *main->List;
             if (list.count() > 0) {
                 const QSignalBlocker quiet(list);
                 list.setCurrentIndex(0);
                 main->CurrentTrack = ItemTrack(list, 0);
+                listed = true;
+                first = main->CurrentTrack;
             }
         });
+        // The drive may stand anywhere on the disc (stopped mid-disc by an earlier run or by
+        // another program); it waits at the start of the first item's track, as after Stop,
+        // so that Play plays that track and the display shows where play will begin.
+        if (listed) {
+            player->SeekTo(MakeTmsf(static_cast<uint32_t>(first), 0, 0, 0));
+        }
         Ui([&] { main->TimerTimer(); });
     }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIcon>
 
+#include "desktop/Desktop.h"
 #include "main/Main_u.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(QIcon(icon));
     }
     TMain window;
+    desktop::Attach(&window);
     window.show();
     return QApplication::exec();
 }

@@ -449,7 +449,9 @@ bool TCdPlayer::LoadDisc() {
             Extras.clear();
             found = false;
         }
-        if (!found) {
+        // An index line whose entry is missing or empty names no track: numbered titles then,
+        // so the track list is never empty.
+        if (!found || TrackTitles.isEmpty()) {
             TrackTitles.clear();
             for (int t = 1; t <= TrackCount; ++t) {
                 TrackTitles.append(TwoDigits(t) + QLatin1Char(')'));

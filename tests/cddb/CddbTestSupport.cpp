@@ -42,8 +42,15 @@ int RunCommand(const std::vector<std::string>& argv) {
 int RunInNetworkNamespace(int argc, char** argv, const std::function<int(int, char**)>& body) {
     if (std::getenv(InsideMark) == nullptr) {
         setenv(InsideMark, "1", 1);
+        // This program's own file: once unshare runs, /proc/self/exe names unshare.
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) {
+            std::fprintf(stderr, "FAIL: cannot find this test program: %s\n", std::strerror(errno));
+            return 1;
+        }
         std::vector<std::string> command = {"unshare", geteuid() == 0 ? "-n" : "-rn", "--",
-                                            "/proc/self/exe"};
+                                            std::string(self, static_cast<size_t>(n))};
         for (int i = 1; i < argc; ++i) {
             command.emplace_back(argv[i]);
         }

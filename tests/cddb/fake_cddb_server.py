@@ -79,6 +79,8 @@ def parse_args():
                    help="[command:]line answer this CDDB status line instead (401, 402, 403...)")
     p.add_argument("--category", default=None,
                    help="name this category in every match line of a query answer")
+    p.add_argument("--as-inexact", action="store_true",
+                   help="answer a query with exact matches as a list of inexact ones (211)")
     p.add_argument("--refuse-after", type=int, default=0,
                    help="stop listening after this many connections, so later ones are refused")
     p.add_argument("--lf-only", action="append", type=scoped_value(str), default=[],
@@ -156,6 +158,10 @@ class Server:
         discid = rest[0]
         override = None if self.args.category is None else self.args.category.encode("latin-1")
         exact = self.exact(discid)
+        if exact and self.args.as_inexact:
+            return [b"211 Found inexact matches, list follows (until terminating `.')"] + \
+                [(c if override is None else override) + b" " + discid + b" " +
+                 self.title_of(c, discid) for c in exact] + [b"."]
         if len(exact) == 1:
             category = exact[0] if override is None else override
             return [b"200 " + category + b" " + discid + b" " + self.title_of(exact[0], discid)]
@@ -196,8 +202,8 @@ class Server:
     def handle(self, conn, number):
         try:
             self.serve(conn, number)
-        except (BrokenPipeError, ConnectionResetError):
-            pass
+        except OSError:
+            pass  # the client went away
         finally:
             try:
                 conn.close()

@@ -175,7 +175,6 @@ private slots:
         tcp.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
         if (when == "connecting") {
             tcp.Close();
-            QVERIFY(server.waitForNewConnection(5000) || true);
             QTest::qWait(100);
             QVERIFY(events.seen.isEmpty());
             QCOMPARE(tcp.State(), int(TTCP::sckClosed));
@@ -187,7 +186,7 @@ private slots:
         if (when == "data waiting") {
             peer->write("first");
             peer->flush();
-            QTRY_VERIFY(!events.seen.isEmpty());
+            QTRY_COMPARE(events.seen.size(), 2);
             // Data on the wire when the control closes is never reported.
             peer->write("second");
             peer->flush();
@@ -389,6 +388,7 @@ private slots:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("backslash") << "a\\b" << false;
         QTest::newRow("drive") << "c:" << false;
+        QTest::newRow("control character") << "a\tb" << false;
     }
 
     void plainCategory() {

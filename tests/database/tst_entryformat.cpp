@@ -223,7 +223,7 @@ private slots:
             << QStringLiteral("AC/") << QString() << QStringLiteral("AC/") << QString() << titles
             << notes(QString()) << QList<int>{0};
         QTest::newRow("separator in the title")
-            << a << QStringLiteral("Live / Part 1") << a << QStringLiteral("Live / Part 1")
+            << a << QStringLiteral("Live / Side 1") << a << QStringLiteral("Live / Side 1")
             << titles << notes(QString()) << QList<int>{0};
         QTest::newRow("titles with slashes and blanks")
             << a << t << a << t

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -110,6 +111,38 @@ QByteArray Joined(const QByteArray& bytes, const QByteArray& key) {
     return value;
 }
 
+// A virtual drive E holding the disc an entry was made for.
+void CreateDriveFor(const EntryDisc& made) {
+    cdrom::Disc disc;
+    for (const int start : made.offsets) {
+        disc.toc.tracks.push_back({start, true});
+    }
+    disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
+    QString error;
+    QVERIFY2(cdrom::VirtualDrive::create(QLatin1Char('E'), disc, 0, &error), qPrintable(error));
+}
+
+// The window's artist, title and track list, bound to the player while they live.
+struct BoundControls {
+    explicit BoundControls(TCdPlayer& player) : player(player) {
+        player.lArtist = &artist;
+        player.lTitle = &title;
+        player.lTitles = &titles;
+    }
+    ~BoundControls() {
+        player.lArtist = nullptr;
+        player.lTitle = nullptr;
+        player.lTitles = nullptr;
+    }
+    BoundControls(const BoundControls&) = delete;
+    BoundControls& operator=(const BoundControls&) = delete;
+
+    TCdPlayer& player;
+    QLabel artist;
+    QLabel title;
+    QComboBox titles;
+};
+
 }  // namespace
 
 class TestLocalDatabase : public QObject {
@@ -136,6 +169,23 @@ private slots:
     void cleanup() {
         player.reset();
         env.reset();
+    }
+
+    // A new database folder starts with the CDDB categories; an existing one is left alone.
+    void newDatabaseHasTheCategories() {
+        const QString fresh = env->root() + QStringLiteral("/fresh");
+        qputenv("ONDRIX_HOME", fresh.toLocal8Bit());
+        QCOMPARE(DefaultDatabaseFolder(), fresh + QLatin1Char('/'));
+        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")),
+                 QByteArray("blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\n"
+                            "newage\r\nreggae\r\nrock\r\nsoundtrack\r\n"));
+        QVERIFY(WriteBytes(fresh + QStringLiteral("/Category.txt"), "rock\r\n"));
+        DefaultDatabaseFolder();
+        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")), QByteArray("rock\r\n"));
+        // The existing folder of the test home gets nothing.
+        qputenv("ONDRIX_HOME", env->databaseFolder().toLocal8Bit());
+        DefaultDatabaseFolder();
+        QVERIFY(!QFile::exists(env->databaseFolder() + QStringLiteral("Category.txt")));
     }
 
     void noIndexFindsNothing() {
@@ -199,7 +249,9 @@ private slots:
             index += QByteArray::number(0x10000000 + i * 7, 16) + "=rock\r\n";
         }
         if (longLine > 0) {
-            index += "abcdefgh=" + QByteArray(longLine, 'x') + "\r\n";
+            // The identifier inside a line is no match.
+            index += "abcdefgh=" + QByteArray(longLine / 2, 'x') + Id.toLatin1() +
+                     QByteArray(longLine / 2, 'x') + "\r\n";
         }
         // A partial match at the very end of a block must not count.
         index += Id.left(7).toLatin1() + "\r\n";
@@ -214,13 +266,27 @@ private slots:
         }
     }
 
+    // The looked-for line begins just before, at and just after the end of a block of the
+    // size the index is read in, and of twice that size.
+    void looksUpAcrossBlockEnds() {
+        for (const qsizetype block : {256 * 1024, 512 * 1024, 1024 * 1024}) {
+            for (qsizetype shift = -12; shift <= 2; ++shift) {
+                const qsizetype filler = block + shift - 2;  // its CR LF included
+                QByteArray index = QByteArray(filler, 'f') + "\r\n";
+                index += Id.toLatin1() + "=rock\r\n";
+                QVERIFY(WriteBytes(Index(), index));
+                QString category;
+                QVERIFY2(LookUpIndex(Index(), Id, category), qPrintable(QString::number(shift)));
+                QCOMPARE(category, QStringLiteral("rock"));
+            }
+        }
+    }
+
     void showsWhenAsked() {
-        QLabel artist;
-        QLabel title;
-        QComboBox titles;
-        player->lArtist = &artist;
-        player->lTitle = &title;
-        player->lTitles = &titles;
+        const BoundControls shown(*player);
+        const QLabel& artist = shown.artist;
+        const QLabel& title = shown.title;
+        const QComboBox& titles = shown.titles;
         QVERIFY(WriteBytes(Index(), Id.toLatin1() + "=rock\r\n"));
         QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), Minimal("Artist / Title")));
         QVERIFY(player->FindLocalEntry(false));
@@ -486,23 +552,17 @@ private slots:
         const EntryDisc made = DiscOfEntry(bytes);
         QVERIFY(!made.offsets.isEmpty());
 
-        cdrom::Disc disc;
-        for (const int start : made.offsets) {
-            disc.toc.tracks.push_back({start, true});
+        CreateDriveFor(made);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        disc.toc.leadout = made.seconds * cdrom::FramesPerSecond;
-        QString error;
-        QVERIFY2(cdrom::VirtualDrive::create(QLatin1Char('E'), disc, 0, &error), qPrintable(error));
-
-        QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")).replace(Id, id), bytes));
+        QVERIFY(WriteBytes(Folder() + QStringLiteral("rock/") + id, bytes));
         QVERIFY(WriteBytes(Index(), "00000001=jazz\r\n" + id.toLatin1() + "=rock\r\n"));
 
-        QLabel artist;
-        QLabel title;
-        QComboBox titles;
-        player->lArtist = &artist;
-        player->lTitle = &title;
-        player->lTitles = &titles;
+        const BoundControls shown(*player);
+        const QLabel& artist = shown.artist;
+        const QLabel& title = shown.title;
+        const QComboBox& titles = shown.titles;
         player->DiscId.clear();
         player->Drive = QStringLiteral("E:\\");
         player->OpenDevice();
@@ -529,6 +589,92 @@ private slots:
                 QStringLiteral("%1) ").arg(n + 1, 2, 10, QLatin1Char('0')) +
                     (player->EntryIsUtf8 ? QString::fromUtf8(value) : QString::fromLatin1(value)));
         }
+    }
+
+    // ondrix-drive info, run as its own process, prints what the player shows.
+    void infoCommand_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("databaseOption");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("out");
+        const QStringList named{QStringLiteral("7908090a"),
+                                QStringLiteral("rock"),
+                                QStringLiteral("1"),
+                                QStringLiteral("Gladys Knight & The Pips"),
+                                QStringLiteral("All The Greatest Hits"),
+                                QStringLiteral("01) I Heard It Through The Grapevine"),
+                                QStringLiteral("02) The End Of Our Road")};
+        QTest::newRow("listed, --database")
+            << QStringList{QStringLiteral("E:")} << true << true << 0 << named;
+        QTest::newRow("listed, the program's folder")
+            << QStringList{QStringLiteral("e:")} << false << true << 0 << named;
+        QTest::newRow("not listed") << QStringList{QStringLiteral("E:")} << true << false << 0
+                                    << QStringList{QStringLiteral("7908090a"),
+                                                   QStringLiteral("<unknown>"),
+                                                   QStringLiteral("0"),
+                                                   QString(),
+                                                   QString(),
+                                                   QStringLiteral("01)"),
+                                                   QStringLiteral("02)")};
+        QTest::newRow("no such drive")
+            << QStringList{QStringLiteral("Q:")} << false << false << 1 << QStringList();
+        QTest::newRow("empty drive")
+            << QStringList{QStringLiteral("F:")} << false << false << 1 << QStringList();
+        QTest::newRow("no drive given") << QStringList() << false << false << 2 << QStringList();
+        QTest::newRow("not a drive letter")
+            << QStringList{QStringLiteral("EE:")} << false << false << 2 << QStringList();
+        QTest::newRow("--database without a folder")
+            << QStringList{QStringLiteral("E:"), QStringLiteral("--database")} << false << false
+            << 2 << QStringList();
+        QTest::newRow("--database not a folder")
+            << QStringList{QStringLiteral("E:"), QStringLiteral("--database"),
+                           QStringLiteral("/nonexistent/folder")}
+            << false << false << 1 << QStringList();
+    }
+    void infoCommand() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, databaseOption);
+        QFETCH(bool, listed);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, out);
+
+        const QByteArray bytes = ReadBytes(XmcdFixture(QStringLiteral("nocat_7908090a")));
+        const EntryDisc made = DiscOfEntry(bytes);
+        CreateDriveFor(made);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('F'), std::nullopt));
+
+        // With --database the entry is in a folder of its own; without, in the program's.
+        const QString folder = databaseOption ? env->root() + QStringLiteral("/other/") : Folder();
+        QVERIFY(WriteBytes(folder + QStringLiteral("rock/7908090a"), bytes));
+        QVERIFY(WriteBytes(folder + QStringLiteral("Where.txt"),
+                           listed ? "7908090a=rock\r\n" : "00000001=rock\r\n"));
+        if (databaseOption) {
+            args << QStringLiteral("--database") << folder.chopped(1);
+        }
+
+        QProcess tool;
+        tool.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"),
+                   QStringList{QStringLiteral("info")} + args);
+        QVERIFY(tool.waitForFinished(30'000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() == exitCode, qPrintable(err));
+        const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+        if (exitCode != 0) {
+            QCOMPARE(text, QString());
+            QVERIFY(err.startsWith(QStringLiteral("ondrix-drive: ")));
+            return;
+        }
+        QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());  // the last line ends too
+        QCOMPARE(lines.size(), 5 + made.offsets.size());
+        QCOMPARE(lines.mid(0, out.size()), out);
+        // The drive is left as it was found.
+        QCOMPARE(cdrom::VirtualDrive::read(QLatin1Char('E'))->mode, cdrom::AudioState::Stopped);
     }
 };
 

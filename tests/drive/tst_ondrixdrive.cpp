@@ -9,27 +9,9 @@
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
 #include "support/TestEnv.h"
+#include "support/ToolRun.h"
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run Tool(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"), args);
-    Run r;
-    if (!p.waitForFinished(30'000) || p.exitStatus() != QProcess::NormalExit) {
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 // Every file of the drives' folder with its contents.
 std::map<QString, QByteArray> Snapshot(const QString& folder) {
@@ -67,19 +49,20 @@ private slots:
 
 void TestOndrixDrive::listIsEmptyWithoutDrives() {
     TestEnv env;
-    const Run r = Tool({QStringLiteral("list")});
+    const ToolRun r = RunOndrixDrive({QStringLiteral("list")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QString());
 }
 
 void TestOndrixDrive::listsDrivesByLetter() {
     TestEnv env;
-    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
-    QCOMPARE(Tool({"create", "d:"}).exitCode, 0);
-    QCOMPARE(Tool({"create", "G:", "--toc", "150,14665", "--leadout", "30000"}).exitCode, 0);
-    QCOMPARE(Tool({"eject", "G:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--demo"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"create", "d:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"create", "G:", "--toc", "150,14665", "--leadout", "30000"}).exitCode,
+             0);
+    QCOMPARE(RunOndrixDrive({"eject", "G:"}).exitCode, 0);
     qputenv("ONDRIX_PLAYD", "");  // no playback process: every play here is silent
-    const Run r = Tool({QStringLiteral("list")});
+    const ToolRun r = RunOndrixDrive({QStringLiteral("list")});
     qunsetenv("ONDRIX_PLAYD");
     QCOMPARE(r.exitCode, 0);
     const QString folder = env.drivesFolder();
@@ -95,8 +78,8 @@ void TestOndrixDrive::listsDrivesByLetter() {
 
 void TestOndrixDrive::createAndInsertDiscs() {
     TestEnv env;
-    QCOMPARE(Tool({"create", "E:", "--toc", "150,14665,31585", "--leadout", "51116", "--data", "3",
-                   "--toc-delay-ms", "250"})
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--toc", "150,14665,31585", "--leadout", "51116",
+                             "--data", "3", "--toc-delay-ms", "250"})
                  .exitCode,
              0);
     std::optional<cdrom::VirtualState> s = cdrom::VirtualDrive::read(QLatin1Char('E'));
@@ -124,11 +107,11 @@ void TestOndrixDrive::createAndInsertDiscs() {
     QCOMPARE(QString::fromStdString(s->disc->cuePath), env.root() + QStringLiteral("/disc.cue"));
     QCOMPARE(s->tocDelayMs, 250);  // kept when none is given
 
-    const Run status = Tool({"status", "E:"});
+    const ToolRun status = RunOndrixDrive({"status", "E:"});
     QCOMPARE(status.exitCode, 0);
     QCOMPARE(status.out, QStringLiteral("mode: stopped (525)\nTMSF: 01 00:00:00\nMSF: 00:02:00\n"));
 
-    QCOMPARE(Tool({"insert", "E:", "--demo", "--toc-delay-ms", "0"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"insert", "E:", "--demo", "--toc-delay-ms", "0"}).exitCode, 0);
     s = cdrom::VirtualDrive::read(QLatin1Char('E'));
     QCOMPARE(s->disc->toc.trackCount(), 12);
     QCOMPARE(s->tocDelayMs, 0);
@@ -136,15 +119,15 @@ void TestOndrixDrive::createAndInsertDiscs() {
 
 void TestOndrixDrive::trayCommands() {
     TestEnv env;
-    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
-    QCOMPARE(Tool({"eject", "E:"}).exitCode, 0);
-    QCOMPARE(Tool({"status", "E:"}).out,
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--demo"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"eject", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"status", "E:"}).out,
              QStringLiteral("mode: door open (530)\nTMSF: -\nMSF: -\n"));
-    QCOMPARE(Tool({"close", "E:"}).exitCode, 0);
-    QCOMPARE(Tool({"status", "E:"}).out.section(QLatin1Char('\n'), 0, 0),
+    QCOMPARE(RunOndrixDrive({"close", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"status", "E:"}).out.section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("mode: stopped (525)"));
-    QCOMPARE(Tool({"remove", "E:"}).exitCode, 0);
-    QCOMPARE(Tool({"list"}).out, QString());
+    QCOMPARE(RunOndrixDrive({"remove", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"list"}).out, QString());
 }
 
 void TestOndrixDrive::badInputChangesNothing_data() {
@@ -219,11 +202,12 @@ void TestOndrixDrive::badInputChangesNothing() {
     for (QString& a : args) {
         a.replace(QLatin1Char('@'), env.root() + QLatin1Char('/'));
     }
-    QCOMPARE(Tool({"create", "E:", "--toc", "150,14665", "--leadout", "30000"}).exitCode, 0);
-    QCOMPARE(Tool({"create", "F:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--toc", "150,14665", "--leadout", "30000"}).exitCode,
+             0);
+    QCOMPARE(RunOndrixDrive({"create", "F:"}).exitCode, 0);
     const auto before = Snapshot(env.drivesFolder());
 
-    const Run r = Tool(args);
+    const ToolRun r = RunOndrixDrive(args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
@@ -232,7 +216,7 @@ void TestOndrixDrive::badInputChangesNothing() {
 
 void TestOndrixDrive::secondProcessSeesThePlay() {
     TestEnv env;  // the system clock: the play runs in real time for both processes
-    QCOMPARE(Tool({"create", "E:", "--demo"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--demo"}).exitCode, 0);
 
     mci::MciOpenParams open;
     open.deviceType = mci::CdAudioDeviceType;
@@ -251,16 +235,16 @@ void TestOndrixDrive::secondProcessSeesThePlay() {
     // The device is closed, and the drive plays on for the other process.
     QCOMPARE(mci::mciSendCommand(open.deviceId, mci::MCI_CLOSE, mci::MCI_WAIT, nullptr), 0u);
 
-    const Run r = Tool({"status", "E:"});
+    const ToolRun r = RunOndrixDrive({"status", "E:"});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("mode: playing (526)"));
     QVERIFY2(lines.value(1).startsWith(QStringLiteral("TMSF: 03 00:")), qPrintable(r.out));
-    QCOMPARE(Tool({"list"}).out.section(QLatin1Char(' '), 0, 4),
+    QCOMPARE(RunOndrixDrive({"list"}).out.section(QLatin1Char(' '), 0, 4),
              QStringLiteral("E: virtual tray=closed media=yes mode=playing"));
 
     // The drive's own button, pressed from the other process, ends the play here too.
-    QCOMPARE(Tool({"eject", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"eject", "E:"}).exitCode, 0);
     cdrom::VirtualDrive drive(QLatin1Char('E'));
     cdrom::Status s;
     QCOMPARE(drive.status(s), cdrom::Error::None);
@@ -270,7 +254,7 @@ void TestOndrixDrive::secondProcessSeesThePlay() {
 }
 
 void TestOndrixDrive::help() {
-    const Run r = Tool({QStringLiteral("--help")});
+    const ToolRun r = RunOndrixDrive({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
     for (const char* command : {"list", "create", "insert", "eject", "close", "remove", "status"}) {
         QVERIFY2(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);

@@ -19,18 +19,6 @@ namespace windowtest {
 
 using namespace cdrom;
 
-Disc DiscOfLengths(const std::vector<int32_t>& frames) {
-    Disc disc;
-    int32_t start = LeadInFrames;
-    for (int32_t length : frames) {
-        disc.toc.tracks.push_back({start, true});
-        start += length;
-    }
-    // The last track ends one frame before the lead-out.
-    disc.toc.leadout = start + 1;
-    return disc;
-}
-
 Disc LongDisc() {
     return DiscOfLengths({150 * FramesPerSecond, 180 * FramesPerSecond, 250 * FramesPerSecond + 30,
                           60 * FramesPerSecond});
@@ -152,6 +140,43 @@ bool Window::enabled(const char* name) const {
     }
     qWarning("no component %s", name);
     return false;
+}
+
+void VerifyNoDiscState(Window& window) {
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
+    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
+    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
+    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
+    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
+    QCOMPARE(window.panel(2), QString());
+    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix"));
+    QCOMPARE(window->List->count(), 0);
+    for (const char* name : {"Play",
+                             "Pause",
+                             "Stop",
+                             "Next_Track",
+                             "Previous_Track",
+                             "Skip_Forwards",
+                             "Skip_Backwards",
+                             "Play1",
+                             "Pause1",
+                             "Stop1",
+                             "Next_Track1",
+                             "Previous_Track1",
+                             "List",
+                             "Panel",
+                             "TrackTimeElapsed",
+                             "TrackTimeRemaining",
+                             "RetrievefromCDDB1",
+                             "RandomOrder",
+                             "PlayList1",
+                             "Contents1",
+                             "SpecialInformation1"}) {
+        QVERIFY2(!window.enabled(name), name);
+    }
+    QVERIFY(window.enabled("Eject"));
+    QVERIFY(window.enabled("Eject1"));
+    QVERIFY(!window->Timer->isActive());
 }
 
 }  // namespace windowtest

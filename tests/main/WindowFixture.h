@@ -6,18 +6,15 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "main/Main_u.h"
 #include "platform/cdrom/Disc.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "support/TestDiscs.h"
 #include "support/TestEnv.h"
 
 namespace windowtest {
 
-// A disc of audio tracks with the given lengths in frames, track 1 at 00:02:00; the last
-// track's reported length is exactly its given length.
-cdrom::Disc DiscOfLengths(const std::vector<int32_t>& frames);
 // Four tracks: 02:30, 03:00, 04:10:30, 01:00.
 cdrom::Disc LongDisc();
 // A disc whose first track is data.
@@ -35,6 +32,8 @@ void ResetSettings();
 
 class Window {
 public:
+    // A fresh home; its settings key holds no values, so the window starts as on any run
+    // after the first, with the first drive.
     Window();
     ~Window();
     Window(const Window&) = delete;
@@ -67,5 +66,9 @@ private:
     ManualClock clk;
     std::unique_ptr<TMain> main;
 };
+
+// The window's no-disc state: its texts, only Eject enabled, the disc's commands disabled,
+// the play clock stopped.
+void VerifyNoDiscState(Window& window);
 
 }  // namespace windowtest

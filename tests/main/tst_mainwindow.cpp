@@ -22,21 +22,10 @@
 using namespace windowtest;
 using cdrom::AudioState;
 
-namespace {
-
-const QStringList EmptyStateEnabled = {"Eject", "Eject1"};
-const QStringList TransportControls = {
-    "Play",  "Pause", "Stop",   "Next_Track", "Previous_Track", "Skip_Forwards",   "Skip_Backwards",
-    "Eject", "Play1", "Pause1", "Stop1",      "Next_Track1",    "Previous_Track1", "Eject1"};
-
-}  // namespace
-
 class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void layout_data();
     void layout();
     void menu_data();
@@ -56,10 +45,6 @@ private slots:
     void minimisedWindowShowsApplicationTitle();
 };
 
-void TestMainWindow::cleanup() {
-    DeviceOpen = false;
-}
-
 void TestMainWindow::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
@@ -67,7 +52,8 @@ void TestMainWindow::layout_data() {
 
     QTest::newRow("Panel") << "Panel" << QRect(8, 8, 169, 57) << QString();
     QTest::newRow("Display") << "Display" << QRect(1, 2, 160, 39) << "(--) --:--";
-    QTest::newRow("Time") << "Time" << QRect(8, 40, 95, 13) << "Track Time Elapsed";
+    // Sized to its caption, from its place on.
+    QTest::newRow("Time") << "Time" << QRect(8, 40, 0, 13) << "Track Time Elapsed";
     QTest::newRow("Play") << "Play" << QRect(200, 8, 75, 25) << "Play";
     QTest::newRow("Pause") << "Pause" << QRect(275, 8, 25, 25) << "Pause";
     QTest::newRow("Stop") << "Stop" << QRect(300, 8, 25, 25) << "Stop";
@@ -95,7 +81,13 @@ void TestMainWindow::layout() {
     window.open();  // no drive: the window stays as it was built
     auto* widget = window->findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->geometry(), place);
+    if (place.width() == 0) {
+        QCOMPARE(widget->pos(), place.topLeft());
+        QVERIFY(widget->width() >= widget->sizeHint().width());
+        QVERIFY(widget->geometry().right() < widget->parentWidget()->width());
+    } else {
+        QCOMPARE(widget->geometry(), place);
+    }
     if (auto* button = qobject_cast<QToolButton*>(widget)) {
         QCOMPARE(button->toolTip(), text);
         QVERIFY(button->autoRaise());
@@ -236,20 +228,8 @@ void TestMainWindow::emptyDriveShowsNoDisc() {
     QVERIFY(ui::Recorded().messages.isEmpty());
     QVERIFY(!ui::Recorded().ended);
     QVERIFY(!window->IsLoading());
-    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
-    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
-    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
-    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
-    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
-    QCOMPARE(window.panel(2), QString());
+    VerifyNoDiscState(window);
     QCOMPARE(window->DiscState, 1);
-    for (const QString& name : TransportControls) {
-        QCOMPARE(window.enabled(qPrintable(name)), EmptyStateEnabled.contains(name));
-    }
-    for (const char* name : {"List", "Panel", "TrackTimeElapsed", "TrackTimeRemaining",
-                             "RetrievefromCDDB1", "RandomOrder", "PlayList1", "Contents1"}) {
-        QVERIFY2(!window.enabled(name), name);
-    }
     QVERIFY(window.enabled("Exit1"));
     QVERIFY(DeviceOpen);
 }
@@ -298,25 +278,22 @@ void TestMainWindow::driveLettersChange() {
     QCOMPARE(window->Player->Drive, QStringLiteral("E:\\"));
     QCOMPARE(DriveState('D').mode, AudioState::Stopped);
     QCOMPARE(window->DiscState, 1);
-    QCOMPARE(window->List->count(), 0);
-    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
-    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
-    for (const QString& name : TransportControls) {
-        QCOMPARE(window.enabled(qPrintable(name)), EmptyStateEnabled.contains(name));
-    }
     // Nothing is left for the disc's own commands to work on.
-    for (const char* name : {"RandomOrder", "PlayList1", "Contents1", "SpecialInformation1"}) {
-        QVERIFY2(!window.enabled(name), name);
+    VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
     }
 
-    // And back: the disc loads again, where the drive was stopped.
+    // And back: the disc loads again; the drive, stopped a second into track 1, waits at the
+    // first item's start.
     QVERIFY(ui::Recorded().messages.isEmpty());
     window->DriveLetters->setCurrentIndex(0);
     emit window->DriveLetters->activated(0);
     QVERIFY(window->IsLoading());
     QVERIFY(window.waitForLoad());
     QCOMPARE(window->List->count(), 12);
-    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:00"));
+    QCOMPARE(DrivePosition('D'), mci::MakeTmsf(1, 0, 0, 0));
     QVERIFY(!window->IsPlaying);
     QVERIFY(window.enabled("Contents1"));
     QVERIFY(ui::Recorded().messages.isEmpty());

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "database/misc_u.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -51,41 +53,21 @@ QString DriveAt() {
              TwoDigits(mci::TmsfSecond(p)));
 }
 
-void VerifyNoDiscState(Window& window) {
-    QCOMPARE(window->ArtistName->text(), QStringLiteral("Data or no disc loaded"));
-    QCOMPARE(window->TitleName->text(), QStringLiteral("Please insert an audio compact disc"));
-    QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
-    QCOMPARE(window.panel(0), QStringLiteral("Total Play:"));
-    QCOMPARE(window.panel(1), QStringLiteral("Track:"));
-    QCOMPARE(window.panel(2), QString());
-    QCOMPARE(window->ApplicationTitle(), QStringLiteral("Ondrix"));
-    QCOMPARE(window->List->count(), 0);
-    for (const char* name : {"Play", "Pause", "Stop", "Next_Track", "Previous_Track",
-                             "Skip_Forwards", "Skip_Backwards", "Play1", "Pause1", "Stop1",
-                             "Next_Track1", "Previous_Track1", "List", "Panel"}) {
-        QVERIFY2(!window.enabled(name), name);
-    }
-    QVERIFY(window.enabled("Eject"));
-    QVERIFY(window.enabled("Eject1"));
-    QVERIFY(!window->Timer->isActive());
-}
-
 }  // namespace
 
 class TestPlayback : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void playCountsTheTime_data();
     void playCountsTheTime();
     void endOfTrack_data();
     void endOfTrack();
     void pauseAndResume_data();
     void pauseAndResume();
-    void refreshWhilePausedDecidesNothing_data();
-    void refreshWhilePausedDecidesNothing();
+    void playWhereAnEarlierRunPaused();
+    void refreshDecidesNoTrackEnd_data();
+    void refreshDecidesNoTrackEnd();
     void stopSelectsTheFirstItem();
     void nextAndPrevious_data();
     void nextAndPrevious();
@@ -109,10 +91,6 @@ private slots:
     void viewToggles();
     void webPage();
 };
-
-void TestPlayback::cleanup() {
-    DeviceOpen = false;
-}
 
 void TestPlayback::playCountsTheTime_data() {
     QTest::addColumn<QString>("how");
@@ -251,18 +229,44 @@ void TestPlayback::pauseAndResume() {
              remaining ? QStringLiteral("(01) 00:17") : QStringLiteral("(01) 00:06"));
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing_data() {
+// An earlier run paused the drive in track 3 and ended; the new run selects the first item, so
+// Play starts that item's track rather than asking for a range that ends before it begins.
+void TestPlayback::playWhereAnEarlierRunPaused() {
+    Window window;
+    const cdrom::Disc disc = cdrom::DemoDisc();
+    CreateDrive('E', disc);
+    {
+        auto drive = drives::OpenDrive(QLatin1Char('E'));
+        QVERIFY(drive);
+        QCOMPARE(drive->play(disc.toc.tracks[2].start + 10 * 75, disc.toc.tracks[3].start),
+                 cdrom::Error::None);
+        QCOMPARE(drive->pause(), cdrom::Error::None);
+    }
+    QVERIFY(window.open());
+    QCOMPARE(window->List->currentIndex(), 0);
+    window->PlayClick();
+    QVERIFY(!ui::Recorded().ended);
+    QCOMPARE(ui::Recorded().messages, QStringList());
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    window.second();
+    QCOMPARE(window.display(), QStringLiteral("(01) 00:01"));
+}
+
+void TestPlayback::refreshDecidesNoTrackEnd_data() {
     QTest::addColumn<int>("playMs");
+    QTest::addColumn<bool>("pause");
     QTest::addColumn<bool>("intro");
     QTest::addColumn<QString>("shown");  // in remaining mode
 
-    // The drive paused in the very frame of the last tick: its position has not moved.
-    QTest::newRow("paused where the last tick read") << 5000 << false << "(01) 00:18";
-    QTest::newRow("paused past the intro time") << 7300 << true << "(01) 00:16";
+    // A click on the display in the very frame of the last tick: the position has not moved.
+    QTest::newRow("playing") << 5000 << false << false << "(01) 00:18";
+    QTest::newRow("paused where the last tick read") << 5000 << true << false << "(01) 00:18";
+    QTest::newRow("paused past the intro time") << 7300 << true << true << "(01) 00:16";
 }
 
-void TestPlayback::refreshWhilePausedDecidesNothing() {
+void TestPlayback::refreshDecidesNoTrackEnd() {
     QFETCH(int, playMs);
+    QFETCH(bool, pause);
     QFETCH(bool, intro);
     QFETCH(QString, shown);
     Window window;
@@ -271,15 +275,22 @@ void TestPlayback::refreshWhilePausedDecidesNothing() {
     window->PlayClick();
     window.seconds(playMs / 1000);
     window.clock().advanceMs(playMs % 1000);
-    window->PauseClick();
+    if (pause) {
+        window->PauseClick();
+    }
     IntroTime = 5;
     window->IntroPlay->setChecked(intro);
     window->DisplayClick();
     QCOMPARE(window.display(), shown);
     QCOMPARE(window->List->currentIndex(), 0);
-    QVERIFY(!window->IsPlaying);
-    QVERIFY(!window->Timer->isActive());
-    QCOMPARE(DriveState('E').mode, AudioState::Paused);
+    QCOMPARE(window->IsPlaying, !pause);
+    QCOMPARE(window->Timer->isActive(), !pause);
+    QCOMPARE(DriveState('E').mode, pause ? AudioState::Paused : AudioState::Playing);
+    QCOMPARE(DriveAt().left(4), QStringLiteral("(01)"));
+    if (!pause) {
+        window.second();
+        QCOMPARE(window.display(), QStringLiteral("(01) 00:17"));
+    }
 }
 
 void TestPlayback::stopSelectsTheFirstItem() {
@@ -608,6 +619,9 @@ void TestPlayback::ejectAndClose() {
 
     window->Eject->click();
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->Eject1->text(), QStringLiteral("Close"));
     QVERIFY(DriveState('E').trayOpen);
@@ -657,6 +671,9 @@ void TestPlayback::discPulledWhilePlaying() {
     QVERIFY(ui::Recorded().messages.isEmpty());
     QVERIFY(!ui::Recorded().ended);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->DiscState, 1);
     QVERIFY(!window->IsPlaying);
@@ -710,6 +727,9 @@ void TestPlayback::dataDiscChangesNothing() {
     QVERIFY(!window->IsLoading());
     QCOMPARE(window->DiscState, 1);
     VerifyNoDiscState(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY(ui::Recorded().messages.isEmpty());
 }
 
@@ -803,6 +823,12 @@ void TestPlayback::viewToggles() {
     QVERIFY(!w.DiscInformation->isChecked());
     QCOMPARE(w.height(), start - 80);
     QCOMPARE(w.StatusBar->geometry(), QRect(0, 67, 332, 19));
+    {
+        // The bar covers the hidden rows: the artist's frame, whose top edge runs at 76,
+        // does not show through the track panel's empty right-hand part.
+        const QImage client = w.centralWidget()->grab().toImage();
+        QCOMPARE(client.pixelColor(290, 76), client.pixelColor(290, 72));
+    }
     w.StatusBar1->trigger();
     QVERIFY(!w.StatusBar1->isChecked());
     QVERIFY(w.StatusBar->isHidden());

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "PlayerFixtures.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
 #include "player/CdPlayer.h"
@@ -25,16 +27,6 @@ using namespace mci;
 namespace {
 
 constexpr QChar E = QLatin1Char('E');
-
-cdrom::Disc MakeDisc(const QList<int>& starts, int leadout, bool firstIsData = false) {
-    cdrom::Disc disc;
-    for (const int start : starts) {
-        disc.toc.tracks.push_back({start, true});
-    }
-    disc.toc.tracks.front().audio = !firstIsData;
-    disc.toc.leadout = leadout;
-    return disc;
-}
 
 // Eight tracks of three minutes each, the first at 00:02:00.
 cdrom::Disc EightTracks() {
@@ -48,7 +40,7 @@ cdrom::Disc EightTracks() {
 void PutDisc(QChar letter, const std::optional<cdrom::Disc>& disc) {
     QString error;
     const bool done = cdrom::VirtualDrive::read(letter)
-                          ? (disc ? cdrom::VirtualDrive::insert(letter, *disc, &error)
+                          ? (disc ? cdrom::VirtualDrive::insert(letter, *disc, {}, &error)
                                   : cdrom::VirtualDrive::eject(letter, &error))
                           : cdrom::VirtualDrive::create(letter, disc, 0, &error);
     QVERIFY2(done, qPrintable(error));
@@ -333,6 +325,52 @@ private slots:
         QVERIFY(controls->artist.text().isEmpty());
         // The device is left in MSF for the caller to switch back.
         QCOMPARE(player->GetTrackStart(2), MakeMsf(3, 15, 40));
+        QCOMPARE(errorCodes, QList<uint32_t>{});
+    }
+
+    void localEntry() {
+        player->lTitles = &controls->list;
+        player->lArtist = &controls->artist;
+        player->lTitle = &controls->title;
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        OpenOn(MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(player->LoadDisc());
+        QCOMPARE(player->Category, QStringLiteral("rock"));
+        QCOMPARE(player->Revision, 3);
+        QCOMPARE(player->TrackTitles, (QStringList{"01) One", "02) Two", "03) Three"}));
+        QCOMPARE(controls->list.itemText(1), QStringLiteral("02) Two"));
+        QCOMPARE(controls->artist.text(), QStringLiteral("The Artist"));
+        QCOMPARE(controls->title.text(), QStringLiteral("The Title"));
+    }
+
+    // A revision line that holds no number: the disc still loads, with numbered titles.
+    void damagedEntry() {
+        player->lTitles = &controls->list;
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}, "three"));
+        OpenOn(MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(player->LoadDisc());
+        QCOMPARE(player->DiscId, QStringLiteral("1802a703"));
+        QCOMPARE(player->TrackTitles, (QStringList{"01)", "02)", "03)"}));
+        QVERIFY(player->Extras.isEmpty());
+        QVERIFY(player->Artist.isEmpty());
+        QCOMPARE(controls->list.count(), 3);
+        QCOMPARE(controls->list.itemText(0), QStringLiteral("01)"));
+        QCOMPARE(errorCodes, QList<uint32_t>{});
+    }
+
+    // The index lists the disc but its entry file is gone: numbered titles, never an empty list.
+    void listedDiscWithoutEntry() {
+        player->lTitles = &controls->list;
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        QVERIFY(QFile::remove(env->databaseFolder() + QStringLiteral("rock/1802a703")));
+        OpenOn(MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(player->LoadDisc());
+        QCOMPARE(player->Category, QStringLiteral("rock"));
+        QCOMPARE(player->TrackTitles, (QStringList{"01)", "02)", "03)"}));
+        QCOMPARE(controls->list.count(), 3);
         QCOMPARE(errorCodes, QList<uint32_t>{});
     }
 

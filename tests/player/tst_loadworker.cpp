@@ -11,12 +11,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "PlayerFixtures.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "main/Toc_u.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/TestEnv.h"
@@ -71,8 +73,13 @@ private:
         QVERIFY2(cdrom::VirtualDrive::create(letter, disc, delayMs, &error), qPrintable(error));
     }
 
-    // The window as the program creates it; its load runs once the test lets events through.
+    // The window as the program creates it, on stored settings (not a first run); its load
+    // runs once the test lets events through, so settings changed right after it count.
     void Open() {
+        registry::Key key;
+        QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
+        key.WriteDword(QStringLiteral("DriveIndex"), 0);
+        QVERIFY(key.Flush());
         main = std::make_unique<TMain>();
         QVERIFY(main->IsLoading());
     }
@@ -218,6 +225,35 @@ private slots:
         QCOMPARE(ui::Recorded().messages, QStringList{});
     }
 
+    // A drive stopped in the middle of the disc (an earlier run stopped it on exit, track 3
+    // was playing): the first item is current, so the drive is put at its start, and Play
+    // then plays that track instead of asking for a range that ends before it begins.
+    void driveStoppedMidDiscWaitsAtTheFirstItem() {
+        const cdrom::Disc disc = cdrom::DemoDisc();
+        CreateDrive(E, disc);
+        {
+            cdrom::VirtualDrive drive(E);
+            QVERIFY(drive.play(disc.toc.tracks[2].start + 39 * 75, disc.toc.leadout) ==
+                    cdrom::Error::None);
+            QVERIFY(drive.stop() == cdrom::Error::None);
+        }
+        Open();
+        WaitLoaded();
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->CurrentTrack, 1);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        QCOMPARE(main->Display->text(), QStringLiteral("(01) 00:00"));
+        QCOMPARE(main->StatusPanels[1]->text(),
+                 QStringLiteral("Track: ") + TwoDigits(disc.toc.trackLength(1) / 75 / 60) +
+                     QLatin1Char(':') + TwoDigits(disc.toc.trackLength(1) / 75 % 60));
+
+        main->PlayClick();
+        QCOMPARE(ui::Recorded().messages, QStringList{});
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(2));
+    }
+
     // PlayOnInsert set while the drive already plays track 5: play starts where it stands.
     void playOnInsertWhereTheDriveStands() {
         const cdrom::Disc disc = cdrom::DemoDisc();
@@ -257,6 +293,44 @@ private slots:
                  cdrom::VirtualDrive::read(E)->disc->toc.tracks[track - 1].start +
                      cdrom::VirtualDrive::read(E)->disc->toc.trackLength(track));
         QCOMPARE(ui::Recorded().messages, QStringList{});
+    }
+
+    // With a local entry the hint of the list is the selected track's title alone.
+    void listHint() {
+        CreateDrive(E, MakeDisc({150, 14665, 31585}, 51116));
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two", "Three"}));
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two", "03) Three"}));
+        QCOMPARE(main->ArtistName->text(), QStringLiteral("The Artist"));
+        QCOMPARE(main->TitleName->text(), QStringLiteral("The Title"));
+        QCOMPARE(main->List->toolTip(), QStringLiteral("One"));
+    }
+
+    // The drive plays a track that the entry does not name: the last item is selected, so
+    // that the list's first item follows when the track ends.
+    void playingTrackMissingFromList() {
+        const cdrom::Disc disc = MakeDisc({150, 14665, 31585}, 51116);
+        CreateDrive(E, disc);
+        QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                "The Title", {"One", "Two"}));
+        QVERIFY(cdrom::VirtualDrive(E).play(31585 + 750, disc.toc.leadout) == cdrom::Error::None);
+        Open();
+        WaitLoaded();
+        QCOMPARE(Items(*main->List), (QStringList{"01) One", "02) Two"}));
+        QCOMPARE(main->CurrentTrack, 3);
+        QCOMPARE(main->List->currentIndex(), 1);
+        QVERIFY(main->IsPlaying);
+        QCOMPARE(main->List->toolTip(), QStringLiteral("Two"));
+
+        main->Timer->stop();
+        clock->advanceMs(300'000);
+        main->TimerTimer();
+        main->TimerTimer();
+        QCOMPARE(main->List->currentIndex(), 0);
+        QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
+        QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
     }
 
     void statusBar() {

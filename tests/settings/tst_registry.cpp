@@ -208,6 +208,7 @@ void TestRegistry::parseErrorsNameTheLine() {
 
 void TestRegistry::missingKeyIsToldFromExistingKey() {
     TestEnv env;
+    env.removeSettings();
     Key key;
     QVERIFY(!key.Open(Ondrix));  // no hive file at all
     QVERIFY(!key.IsOpen());
@@ -222,6 +223,7 @@ void TestRegistry::missingKeyIsToldFromExistingKey() {
 
 void TestRegistry::parentOfAKeyExists() {
     TestEnv env;
+    env.removeSettings();
     WriteAll(env.registryFile(), "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n");
     Key key;
     QVERIFY(key.Open(QStringLiteral("Software")));
@@ -233,6 +235,7 @@ void TestRegistry::parentOfAKeyExists() {
 
 void TestRegistry::writesReachTheFileOnlyOnFlush() {
     TestEnv env;
+    env.removeSettings();
     Key key;
     QVERIFY(key.OpenOrCreate(Ondrix));
     key.WriteDword(QStringLiteral("Play"), 1);
@@ -256,6 +259,7 @@ void TestRegistry::writesReachTheFileOnlyOnFlush() {
 
 void TestRegistry::typesAreKept() {
     TestEnv env;
+    env.removeSettings();
     {
         Key key;
         QVERIFY(key.OpenOrCreate(Ondrix));
@@ -289,6 +293,7 @@ void TestRegistry::typesAreKept() {
 
 void TestRegistry::namesIgnoreLetterCase() {
     TestEnv env;
+    env.removeSettings();
     {
         Key key;
         QVERIFY(key.OpenOrCreate(Ondrix));
@@ -310,6 +315,7 @@ void TestRegistry::namesIgnoreLetterCase() {
 
 void TestRegistry::flushKeepsWhatAnotherKeyWrote() {
     TestEnv env;
+    env.removeSettings();
     Key first;
     Key second;
     QVERIFY(first.OpenOrCreate(Ondrix));
@@ -327,6 +333,7 @@ void TestRegistry::flushKeepsWhatAnotherKeyWrote() {
 
 void TestRegistry::fileHoldsExportStyleLines() {
     TestEnv env;
+    env.removeSettings();
     Key key;
     QVERIFY(key.OpenOrCreate(Ondrix));
     key.WriteDword(QStringLiteral("Font Size"), 10);
@@ -342,6 +349,7 @@ void TestRegistry::fileHoldsExportStyleLines() {
 
 void TestRegistry::corruptHiveIsKeptAsideAndReported() {
     TestEnv env;
+    env.removeSettings();
     const QByteArray bad = "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n\"Play\"=dword:zz\n";
     WriteAll(env.registryFile(), bad);
 
@@ -375,6 +383,7 @@ void TestRegistry::corruptHiveIsKeptAsideAndReported() {
 
 void TestRegistry::unreadableHiveIsNeverWrittenOver() {
     TestEnv env;
+    env.removeSettings();
     // A folder where the hive file should be: it exists but cannot be read as a file.
     QVERIFY(QDir().mkpath(env.registryFile()));
     Key key;
@@ -389,6 +398,7 @@ void TestRegistry::unreadableHiveIsNeverWrittenOver() {
 
 void TestRegistry::flushFailsWhereNoFolderCanBeMade() {
     TestEnv env;
+    env.removeSettings();
     const QString blocker = env.root() + QStringLiteral("/plainfile");
     WriteAll(blocker, "x");
     qputenv("ONDRIX_REGISTRY", (blocker + QStringLiteral("/registry")).toLocal8Bit());
@@ -402,6 +412,7 @@ void TestRegistry::flushFailsWhereNoFolderCanBeMade() {
 
 void TestRegistry::hivePathFollowsTheEnvironment() {
     TestEnv env;
+    env.removeSettings();
     QCOMPARE(registry::HivePath(registry::RootKey::HKEY_LOCAL_MACHINE), env.registryFile());
     qunsetenv("ONDRIX_REGISTRY");
     qputenv("XDG_CONFIG_HOME", "/somewhere/config");

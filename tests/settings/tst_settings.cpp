@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +192,8 @@ private slots:
     void deletingTheAddressDisablesTheCommandsAtOnce();
     void choosers_data();
     void choosers();
+    void fontChooserConfirmedUntouchedKeepsTheFace();
+    void previewShowsItsCaptionsWhole();
     void okWithoutChangesLeavesEverything();
     void everyWayOfClosingStoresWhatIsShown();
     void refreshReloadsTheSites();
@@ -209,6 +214,7 @@ void TestSettings::cleanup() {
 
 void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen first;
     auto window = StartWindow(first, ChooseGreenOnDarkBlue);
@@ -262,6 +268,7 @@ void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
 
 void TestSettings::withoutSaveOnExitNothingIsWritten() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
     auto window = StartWindow(seen, [](TPref& pref) { pref.CheckBox3->setChecked(false); });
@@ -286,6 +293,7 @@ void TestSettings::withoutSaveOnExitNothingIsWritten() {
 
 void TestSettings::untouchedDisplaySurvivesASave() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
     auto window = StartWindow(seen);
@@ -309,6 +317,7 @@ void TestSettings::untouchedDisplaySurvivesASave() {
 
 void TestSettings::savedHiveHoldsTheFifteenValues() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen seen;
     auto window = StartWindow(seen, [](TPref& pref) {
@@ -370,6 +379,7 @@ void TestSettings::savedHiveHoldsTheFifteenValues() {
 
 void TestSettings::storedValuesAreApplied() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({
         {"Panel Color", 0x000000FF, {}},  // red, in the low byte
@@ -411,6 +421,7 @@ void TestSettings::storedValuesAreApplied() {
 
 void TestSettings::missingValuesKeepTheWindowsDefaults() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     // A key with most values missing and two of them of the other type.
     StoreSettings({{"Font Name", 5, {}}, {"Font Size", {}, QStringLiteral("12")}, {"Stop", 1, {}}});
@@ -450,6 +461,7 @@ void TestSettings::storedDriveIndex() {
     QFETCH(qint64, stored);
     QFETCH(QString, chosen);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(letters);
     if (stored >= 0) {
         StoreSettings({{"DriveIndex", static_cast<uint32_t>(stored), {}}});
@@ -466,6 +478,7 @@ void TestSettings::storedDriveIndex() {
 
 void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QByteArray bad = "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n\"Intro Time\"=12\n";
     WriteFile(env.registryFile(), bad);
@@ -474,9 +487,10 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     // Reported, kept aside, and then a start as with no settings.
     QCOMPARE(ui::Recorded().messages.size(), 1);
     const QString message = ui::Recorded().messages.first();
-    const QStringList aside = QDir(env.root()).entryList({QStringLiteral("registry.bad-*")});
+    const QString hiveFolder = QFileInfo(env.registryFile()).path();
+    const QStringList aside = QDir(hiveFolder).entryList({QStringLiteral("registry.bad-*")});
     QCOMPARE(aside.size(), 1);
-    const QString asidePath = env.root() + QLatin1Char('/') + aside.first();
+    const QString asidePath = hiveFolder + QLatin1Char('/') + aside.first();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
     QCOMPARE(ReadFile(asidePath), bad);
@@ -489,6 +503,7 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
 
 void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString blocker = env.root() + QStringLiteral("/plainfile");
     WriteFile(blocker, "x");
@@ -508,6 +523,7 @@ void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
 
 void TestSettings::preferencesCommandOpensTheDialog() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", 17, {}}});
     Seen start;
@@ -532,6 +548,7 @@ void TestSettings::preferencesCommandOpensTheDialog() {
 
 void TestSettings::withoutSitesFileTheDefaultSiteIsChosen() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Sites", 0, {}}});
     Seen seen;
@@ -569,6 +586,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
     QFETCH(int, siteIndex);
     QFETCH(QString, siteName);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), file);
     StoreSettings(
@@ -585,6 +603,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
 
 void TestSettings::unreadableSitesFileStillFillsTheDialog() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     QVERIFY(QDir().mkpath(env.databaseFolder() + QStringLiteral("Sites.txt")));
     StoreSettings({{"Sites", 4, {}},
@@ -632,6 +651,7 @@ void TestSettings::introLengthShownAndStored() {
     QFETCH(int, step);
     QFETCH(int, shown);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", static_cast<uint32_t>(stored), {}}});
     Seen seen;
@@ -647,6 +667,7 @@ void TestSettings::introLengthShownAndStored() {
 
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}});
     Seen seen;
@@ -686,6 +707,7 @@ void TestSettings::choosers() {
     QFETCH(bool, font);
     QFETCH(bool, confirm);
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Display Color", 0x00FFFFFF, {}}, {"Panel Color", 0, {}}});
     Seen seen;
@@ -740,8 +762,52 @@ void TestSettings::choosers() {
     }
 }
 
+void TestSettings::fontChooserConfirmedUntouchedKeepsTheFace() {
+    // The display's face is a Windows face that only a substitute draws; the platform's
+    // chooser lists it as the nearest face it knows. Confirming with only a new colour must
+    // not put that other face on the display.
+    TestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    Seen seen;
+    auto window = StartWindow(seen);
+    const QFont before = window->Display->font();
+    TFontDialog chooser;
+    chooser.Font = before;
+    chooser.Color = Qt::white;
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            answered = dialog->objectName() == QStringLiteral("FontDialog");
+            dialog->accept();
+        }
+    });
+    QVERIFY(chooser.Execute(window.get()));
+    QVERIFY(answered);
+    QCOMPARE(chooser.Font.family(), before.family());
+    QCOMPARE(QFontInfo(chooser.Font).family(), QFontInfo(before).family());
+    QCOMPARE(QFontInfo(chooser.Font).pixelSize(), QFontInfo(before).pixelSize());
+    QCOMPARE(chooser.Color, QColor(Qt::white));
+}
+
+void TestSettings::previewShowsItsCaptionsWhole() {
+    TestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    Seen seen;
+    auto window = StartWindow(seen);
+    TPref pref(window.get());
+    for (QLabel* label : {pref.Display, pref.Time}) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY2(label->geometry().right() < pref.Panel->width(), qPrintable(label->text()));
+    }
+    QCOMPARE(pref.Time->pos(), QPoint(8, 40));
+    QCOMPARE(pref.Time->font(), window->Time->font());
+}
+
 void TestSettings::okWithoutChangesLeavesEverything() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), "a 80 /x\r\nb 80 /y\r\n");
     StoreSettings({{"Panel Color", 0x00336699, {}},
@@ -779,6 +845,7 @@ void TestSettings::okWithoutChangesLeavesEverything() {
 
 void TestSettings::everyWayOfClosingStoresWhatIsShown() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Play", 0, {}}});
     Seen seen;
@@ -811,6 +878,7 @@ void TestSettings::everyWayOfClosingStoresWhatIsShown() {
 
 void TestSettings::refreshReloadsTheSites() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString sites = env.databaseFolder() + QStringLiteral("Sites.txt");
     WriteFile(sites, "old1 80 /x\r\nold2 80 /y\r\n");
@@ -840,6 +908,7 @@ void TestSettings::refreshReloadsTheSites() {
 
 void TestSettings::refreshWithAnInvalidAddressIsRefused() {
     TestEnv env;
+    env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("nobody")}});
     Seen seen;

@@ -16,7 +16,9 @@ public:
     QString root() const { return dir.path(); }
     QString drivesFolder() const;    // $ONDRIX_VDRIVES
     QString databaseFolder() const;  // $ONDRIX_HOME, ending in "/"
-    QString registryFile() const;    // $ONDRIX_REGISTRY
+    QString registryFile() const;    // $ONDRIX_REGISTRY, holding an empty settings key
+    // No settings at all, as on the very first start.
+    void removeSettings() const;
 
 private:
     QTemporaryDir dir;

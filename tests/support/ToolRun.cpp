@@ -3,13 +3,16 @@
 #include <QProcess>
 
 ToolRun RunOndrixDrive(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"), args);
-    ToolRun r;
-    if (p.waitForFinished(30'000) && p.exitStatus() == QProcess::NormalExit) {
-        r.exitCode = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    QProcess process;
+    process.setProgram(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"));
+    process.setArguments(args);
+    process.start();
+    ToolRun run;
+    if (!process.waitForFinished(30'000)) {
+        return run;
     }
-    return r;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
 }

@@ -1,0 +1,346 @@
+#include "desktop/Remote.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QToolButton>
+#include <algorithm>
+
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int64_t UsPerSecond = 1'000'000;
+
+int TrackSeconds(const TCdPlayer& player, int track) {
+    if (track < 1 || track > MaxTracks) {
+        return 0;
+    }
+    const TrackTime& length = player.TrackLengths[track];
+    return length.Minute * 60 + length.Second;
+}
+
+int64_t TrackLengthUs(const TCdPlayer& player, int track) {
+    if (track < 1 || track > MaxTracks) {
+        return 0;
+    }
+    const TrackTime& length = player.TrackLengths[track];
+    const int64_t frames = int64_t{TrackSeconds(player, track)} * 75 + (length.Frames & 0xFF);
+    return frames * UsPerSecond / 75;
+}
+
+// The title part of the disc record's line for the track ("03) Title" gives "Title").
+QString TrackTitle(const TCdPlayer& player, int track) {
+    for (const QString& line : player.TrackTitles) {
+        if (line.left(2).toInt() == track) {
+            return line.mid(4).trimmed();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Remote::Remote(TMain* window) : QObject(window), main(window) {
+    setObjectName(QStringLiteral("Remote"));
+    pending.setSingleShot(true);
+    pending.setInterval(0);
+    connect(&pending, &QTimer::timeout, this, &Remote::refresh);
+
+    // What the window shows changes through its handlers, its timers and the load worker;
+    // each of these leaves a trace here, and one look after the event sees them all.
+    connect(main, &TMain::applicationTitleChanged, this, &Remote::schedule);
+    for (QTimer* timer : {main->Timer, main->Timer1, main->Timer2}) {
+        connect(timer, &QTimer::timeout, this, &Remote::schedule);
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(main->Play), static_cast<QWidget*>(main->Pause),
+          static_cast<QWidget*>(main->Stop), static_cast<QWidget*>(main->Next_Track),
+          static_cast<QWidget*>(main->Previous_Track), static_cast<QWidget*>(main->Skip_Forwards),
+          static_cast<QWidget*>(main->Skip_Backwards), static_cast<QWidget*>(main->List)}) {
+        control->installEventFilter(this);
+    }
+    for (QAction* item : {main->Exit1, main->ContiniousPlay, main->RepeatTrack, main->RandomOrder,
+                          main->Play1, main->Pause1, main->Stop1}) {
+        connect(item, &QAction::changed, this, &Remote::schedule);
+        connect(item, &QAction::triggered, this, &Remote::schedule);
+    }
+    for (QToolButton* button : {main->Play, main->Pause, main->Stop, main->Next_Track,
+                                main->Previous_Track, main->Eject}) {
+        connect(button, &QToolButton::clicked, this, &Remote::schedule);
+    }
+    connect(main->List, &QComboBox::currentIndexChanged, this, &Remote::schedule);
+    QAbstractItemModel* items = main->List->model();
+    connect(items, &QAbstractItemModel::dataChanged, this, &Remote::schedule);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &Remote::schedule);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &Remote::schedule);
+    connect(items, &QAbstractItemModel::modelReset, this, &Remote::schedule);
+
+    last = look();
+}
+
+Remote::~Remote() = default;
+
+TMain* Remote::window() const {
+    return main.data();
+}
+
+bool Remote::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        schedule();
+    }
+    // Seen before the window's own handler: the skip still runs, and its release is about
+    // to move playback to another place.
+    if (event->type() == QEvent::MouseButtonRelease && main && main->Timer2->isActive() &&
+        (watched == main->Skip_Forwards || watched == main->Skip_Backwards)) {
+        skipReleased = true;
+        schedule();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Remote::schedule() {
+    if (!pending.isActive()) {
+        pending.start();
+    }
+}
+
+bool Remote::loaded() const {
+    // The list is enabled only once a disc has been loaded, and never while a load runs.
+    return main && main->List->isEnabled() && main->List->count() > 0 &&
+           main->List->currentIndex() >= 0;
+}
+
+RemoteState Remote::look() const {
+    RemoteState s;
+    if (!main) {
+        return s;
+    }
+    // The buttons say what the drive does: Pause is offered only while playing, Stop while
+    // playing or paused.
+    if (main->Pause->isEnabled()) {
+        s.playback = Playback::Playing;
+    } else if (main->Stop->isEnabled()) {
+        s.playback = Playback::Paused;
+    }
+    s.canPlay = main->Play->isEnabled();
+    s.canPause = main->Pause->isEnabled();
+    s.canStop = main->Stop->isEnabled();
+    s.canGoNext = main->Next_Track->isEnabled();
+    s.canGoPrevious = main->Previous_Track->isEnabled();
+    s.canQuit = main->Exit1->isEnabled();
+    s.canShuffle = main->RandomOrder->isEnabled();
+    s.loop = main->RepeatTrack->isChecked()      ? Loop::Track
+             : main->ContiniousPlay->isChecked() ? Loop::Playlist
+                                                 : Loop::None;
+    s.shuffle = main->RandomOrder->isChecked();
+    s.applicationTitle = main->ApplicationTitle();
+    if (loaded()) {
+        const TCdPlayer& player = *main->Player;
+        s.canSeek = main->Skip_Forwards->isEnabled() || main->Skip_Backwards->isEnabled();
+        s.track = main->CurrentTrack;
+        s.discId = player.DiscId;
+        s.lengthUs = TrackLengthUs(player, s.track);
+        s.title = TrackTitle(player, s.track);
+        s.artist = player.Artist;
+        s.album = player.Title;
+    }
+    return s;
+}
+
+void Remote::refresh() {
+    pending.stop();
+    const RemoteState now = look();
+    const bool seekedBySkip = skipReleased && main && !main->Timer2->isActive();
+    if (seekedBySkip) {
+        skipReleased = false;
+    }
+    if (now != last) {
+        const RemoteState before = last;
+        last = now;
+        emit stateChanged(before, now);
+    }
+    if (seekedBySkip && now.playback == Playback::Playing) {
+        emit seeked(positionUs());
+    }
+}
+
+QString Remote::TrackLabel(const RemoteState& state) {
+    if (!state.title.isEmpty()) {
+        return state.title;
+    }
+    return state.track > 0 ? QStringLiteral("Track ") + TwoDigits(state.track) : QString();
+}
+
+int64_t Remote::positionUs() {
+    // A closed device (the window has gone through its close steps) is asked nothing.
+    if (!loaded() || !DeviceOpen) {
+        return 0;
+    }
+    const int track = main->CurrentTrack;
+    if (main->Timer2->isActive()) {
+        return int64_t{main->SkipPosition} * UsPerSecond;
+    }
+    TCdPlayer& player = *main->Player;
+    // As the play clock does: a drive without media is not asked for its position.
+    if (!player.GetMediaPresent()) {
+        return 0;
+    }
+    const uint32_t p = player.GetPosition();
+    if (mci::TmsfTrack(p) != track) {
+        return 0;
+    }
+    const int64_t frames =
+        (int64_t{mci::TmsfMinute(p)} * 60 + mci::TmsfSecond(p)) * 75 + (mci::TmsfFrame(p) % 75);
+    return std::min(frames * UsPerSecond / 75, TrackLengthUs(player, track));
+}
+
+bool Remote::play() {
+    if (!main || !DeviceOpen || !main->Play->isEnabled()) {
+        return false;
+    }
+    main->PlayClick();
+    refresh();
+    return true;
+}
+
+bool Remote::pause() {
+    if (!main || !DeviceOpen || !main->Pause->isEnabled()) {
+        return false;
+    }
+    main->PauseClick();
+    refresh();
+    return true;
+}
+
+bool Remote::playPause() {
+    return look().playback == Playback::Playing ? pause() : play();
+}
+
+bool Remote::stop() {
+    if (!main || !DeviceOpen || !main->Stop->isEnabled()) {
+        return false;
+    }
+    main->StopClick();
+    refresh();
+    return true;
+}
+
+bool Remote::next() {
+    if (!main || !DeviceOpen || !main->Next_Track->isEnabled()) {
+        return false;
+    }
+    main->Next_TrackClick();
+    refresh();
+    return true;
+}
+
+bool Remote::previous() {
+    if (!main || !DeviceOpen || !main->Previous_Track->isEnabled()) {
+        return false;
+    }
+    const int before = main->CurrentTrack;
+    main->Previous_TrackClick();
+    refresh();
+    // Previous restarts the track it stays on: the place has jumped back to its start.
+    if (main->CurrentTrack == before) {
+        emit seeked(positionUs());
+    }
+    return true;
+}
+
+bool Remote::seekTo(int64_t us) {
+    const RemoteState now = look();
+    if (!main || !DeviceOpen || !now.canSeek || now.track == 0 || main->Timer2->isActive()) {
+        return false;
+    }
+    const int length = TrackSeconds(*main->Player, now.track);
+    main->SkipPosition = static_cast<int>(std::clamp<int64_t>(us / UsPerSecond, 0, length));
+    main->SkipEnd();
+    refresh();
+    emit seeked(positionUs());
+    return true;
+}
+
+bool Remote::seekBy(int64_t offsetUs) {
+    const RemoteState now = look();
+    if (!now.canSeek || now.track == 0) {
+        return false;
+    }
+    const int64_t target = positionUs() + offsetUs;
+    if (target > now.lengthUs) {
+        return next();
+    }
+    return seekTo(std::max<int64_t>(target, 0));
+}
+
+bool Remote::setLoop(Loop loop) {
+    if (!main) {
+        return false;
+    }
+    // Through the menu items' own handlers, as a click on each would do.
+    auto want = [](QAction* item, bool on, void (TMain::*click)(), TMain* w) {
+        if (item->isEnabled() && item->isChecked() != on) {
+            (w->*click)();
+        }
+    };
+    want(main->RepeatTrack, loop == Loop::Track, &TMain::RepeatTrackClick, main);
+    if (loop != Loop::Track) {
+        want(main->ContiniousPlay, loop == Loop::Playlist, &TMain::ContiniousPlayClick, main);
+    }
+    refresh();
+    return look().loop == loop;
+}
+
+bool Remote::setShuffle(bool on) {
+    if (!main || !DeviceOpen || !main->RandomOrder->isEnabled()) {
+        return false;
+    }
+    if (main->RandomOrder->isChecked() != on) {
+        main->RandomOrderClick();
+    }
+    refresh();
+    return true;
+}
+
+void Remote::raise() {
+    if (!main) {
+        return;
+    }
+    if (main->isMinimized()) {
+        main->showNormal();
+    } else {
+        main->show();
+    }
+    main->raise();
+    main->activateWindow();
+    // A modal dialog of the window stays in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+bool Remote::quit() {
+    // The window's close box is out of reach while a modal dialog is open; so is this.
+    if (!main || !main->Exit1->isEnabled() || QApplication::activeModalWidget()) {
+        return false;
+    }
+    QTimer::singleShot(0, main.data(), [w = main] {
+        if (w) {
+            w->Exit1Click();
+        }
+    });
+    return true;
+}
+
+}  // namespace desktop
+
+#include "moc_Remote.cpp"

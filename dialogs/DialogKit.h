@@ -1,0 +1,62 @@
+#pragma once
+// Small pieces that the program's modal dialogs share: the fixed dialog window, the program's
+// pictures, fixed-pitch text and labels in sunken frames.
+
+#include <QFont>
+#include <QIcon>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QDialog;
+class QFrame;
+class QLabel;
+class QPixmap;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class TMain;
+
+namespace dialogs {
+
+enum class CaptionButtons { Close, None };
+
+// A dialog of a fixed client size with a fixed border, centred on the screen, in the face of
+// the main window.
+void MakeFixedDialog(QDialog* dialog, TMain* owner, const QString& caption, int width, int height,
+                     CaptionButtons buttons = CaptionButtons::Close);
+
+// Whether every character of the font is as wide as every other.
+bool IsFixedPitch(const QFont& font);
+
+// "Courier New" where it exists, else the system's fixed-pitch face.
+QFont FixedPitchFont(int pixels);
+
+// The dialog's face with a pixel height and weight of its own.
+QFont FaceOf(const QWidget* widget, int pixels, bool bold = false);
+
+// A label as large as its text, at a place.
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text);
+// A label of a fixed place and size, whatever its text.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text);
+
+// A push button at a place; the default button is pressed by Enter.
+enum class Default { No, Yes };
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& caption,
+                        Default isDefault = Default::No);
+
+// A flat picture button with a hint; the picture drawn at iconSize.
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint,
+                             const char* picture, QSize iconSize);
+
+// A sunken frame around a label; the label is its child, so the two never overlap as
+// siblings.
+QFrame* MakeSunkenFrame(QWidget* parent, const char* name, QRect place);
+
+// Pictures of the program's resource file (":/ondrix/<name>").
+QIcon Picture(const char* name);
+// The program's icon drawn at a size, sharp on screens of any pixel ratio.
+QPixmap ProgramIcon(int size, qreal pixelRatio);
+
+}  // namespace dialogs

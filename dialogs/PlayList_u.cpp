@@ -1,0 +1,194 @@
+#include "dialogs/PlayList_u.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+
+#include "database/misc_u.h"
+#include "dialogs/DialogKit.h"
+#include "main/Main_u.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+
+namespace {
+
+QListWidget* MakeList(QWidget* parent, const char* name, QRect place) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(place);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return list;
+}
+
+// A label of fixed size in the middle of its frame, as high as the frame's inside.
+QLabel* MakeNameLabel(QFrame* frame, const char* name) {
+    auto* label = new QLabel(frame);
+    label->setObjectName(QLatin1String(name));
+    const int edge = frame->frameWidth();
+    label->setGeometry(8, edge, 409, frame->height() - 2 * edge);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// A name too long for its label ends in an ellipsis and shows whole as the hint.
+void ShowName(QLabel* label, const QString& text) {
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    label->setText(shown);
+    label->setToolTip(shown != text ? text : QString());
+}
+
+int LineTrack(const QString& line) {
+    return line.left(2).toInt();
+}
+
+QString TotalPlay(int seconds) {
+    return QStringLiteral("Total Play: ") + TwoDigits(seconds / 60) + QLatin1Char(':') +
+           TwoDigits(seconds % 60);
+}
+
+}  // namespace
+
+TP_List::TP_List(TMain* owner) : QDialog(owner), Owner(owner) {
+    setObjectName(QStringLiteral("P_List"));
+    dialogs::MakeFixedDialog(this, owner, QStringLiteral("Play List"), 546, 341);
+
+    Label1 = dialogs::MakeLabel(this, "Label1", QPoint(24, 16), QStringLiteral("Artist:"));
+    Label2 = dialogs::MakeLabel(this, "Label2", QPoint(24, 40), QStringLiteral("Title:"));
+    Bevel1 = dialogs::MakeSunkenFrame(this, "Bevel1", QRect(56, 12, 425, 21));
+    Bevel2 = dialogs::MakeSunkenFrame(this, "Bevel2", QRect(56, 36, 425, 21));
+    ArtistName = MakeNameLabel(Bevel1, "ArtistName");
+    TitleName = MakeNameLabel(Bevel2, "TitleName");
+    Label3 = dialogs::MakeLabel(this, "Label3", QPoint(8, 80), QStringLiteral("Available Tracks:"));
+    Label4 = dialogs::MakeLabel(this, "Label4", QPoint(296, 80), QStringLiteral("Play List:"));
+
+    AvailableList = MakeList(this, "AvailableList", QRect(8, 96, 241, 177));
+    PlayList = MakeList(this, "PlayList", QRect(296, 96, 241, 177));
+    Label3->setBuddy(AvailableList);
+    Label4->setBuddy(PlayList);
+
+    const QSize arrow(30, 24);
+    Button_Add = dialogs::MakeSpeedButton(this, "Button_Add", QStringLiteral("Add to play list"),
+                                          "arrow-right.svg", arrow);
+    Button_Add->setGeometry(253, 152, 41, 30);
+    Button_Remove = dialogs::MakeSpeedButton(
+        this, "Button_Remove", QStringLiteral("Remove from play list"), "arrow-left.svg", arrow);
+    Button_Remove->setGeometry(252, 192, 41, 30);
+    connect(Button_Add, &QToolButton::clicked, this, &TP_List::Button_AddClick);
+    connect(Button_Remove, &QToolButton::clicked, this, &TP_List::Button_RemoveClick);
+
+    Button1 = dialogs::MakeButton(this, "Button1", QRect(192, 296, 75, 25), QStringLiteral("OK"),
+                                  dialogs::Default::Yes);
+    connect(Button1, &QPushButton::clicked, this, &TP_List::B_OkClick);
+
+    B_Cancel =
+        dialogs::MakeButton(this, "B_Cancel", QRect(272, 296, 75, 25), QStringLiteral("Cancel"));
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    FormCreate();
+    AvailableList->setFocus();
+}
+
+TP_List::~TP_List() = default;
+
+void TP_List::FormCreate() {
+    const TCdPlayer& player = *Owner->Player;
+    openedDiscId = player.DiscId;
+    ShowName(ArtistName, player.Artist);
+    ShowName(TitleName, player.Title);
+
+    AvailableList->clear();
+    PlayList->clear();
+    AvailableList->addItems(player.TrackTitles);
+    if (PlayListActive) {
+        for (int i = 0; i < Owner->List->count(); ++i) {
+            PlayList->addItem(Owner->List->itemText(i));
+        }
+    }
+}
+
+void TP_List::Button_AddClick() {
+    for (int i = 0; i < AvailableList->count(); ++i) {
+        if (AvailableList->item(i)->isSelected()) {
+            PlayList->addItem(AvailableList->item(i)->text());
+        }
+    }
+}
+
+void TP_List::Button_RemoveClick() {
+    for (int i = PlayList->count() - 1; i >= 0; --i) {
+        if (PlayList->item(i)->isSelected()) {
+            delete PlayList->takeItem(i);
+        }
+    }
+}
+
+void TP_List::B_OkClick() {
+    TCdPlayer& player = *Owner->Player;
+    QComboBox* list = Owner->List;
+
+    // The lines belong to the disc that was loaded when the dialog opened; after a disc change
+    // behind the dialog they would name tracks that are not there.
+    if (Owner->DiscState != -1 || Owner->IsLoading() || player.DiscId != openedDiscId) {
+        reject();
+        return;
+    }
+
+    const QString cur = list->currentText().left(2);
+    auto selectCurrent = [&]() {
+        for (int i = 0; i < list->count(); ++i) {
+            if (!cur.isEmpty() && list->itemText(i).left(2) == cur) {
+                list->setCurrentIndex(i);
+                return true;
+            }
+        }
+        list->setCurrentIndex(-1);
+        return false;
+    };
+
+    QStringList lines;
+    if (PlayList->count() == 0) {
+        PlayListActive = false;
+        for (int i = 0; i < AvailableList->count(); ++i) {
+            lines << AvailableList->item(i)->text();
+        }
+        list->clear();
+        list->addItems(lines);
+        selectCurrent();
+        Owner->UpdateNextButton();
+        Owner->StatusPanels[0]->setText(TotalPlay(player.DiscLength));
+        accept();
+        return;
+    }
+
+    PlayListActive = true;
+    for (int i = 0; i < PlayList->count(); ++i) {
+        lines << PlayList->item(i)->text();
+    }
+    list->clear();
+    list->addItems(lines);
+    const bool found = selectCurrent();
+    if (player.GetMode() != mci::MCI_MODE_PLAY || !found) {
+        list->setCurrentIndex(0);
+        Owner->CurrentTrack = LineTrack(lines.first());
+        Owner->ListChange();
+    } else {
+        Owner->UpdateNextButton();
+    }
+
+    int total = 0;
+    for (const QString& line : lines) {
+        const int k = LineTrack(line);
+        if (k >= 1 && k <= MaxTracks) {
+            total += player.TrackLengths[k].Minute * 60 + player.TrackLengths[k].Second;
+        }
+    }
+    Owner->StatusPanels[0]->setText(TotalPlay(total));
+    accept();
+}
+
+#include "moc_PlayList_u.cpp"

@@ -1,0 +1,46 @@
+#pragma once
+// TP_List: "Play List", the choice of which tracks play and in which order. All tracks of the
+// disc on the left, the play list on the right; OK puts the play list (or, when it is empty,
+// every track) into the main window's track list and shows its total play time.
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class TMain;
+
+class TP_List : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TP_List(TMain* owner);
+    ~TP_List() override;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* ArtistName = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QLabel* TitleName = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QListWidget* AvailableList = nullptr;
+    QListWidget* PlayList = nullptr;
+    QToolButton* Button_Add = nullptr;
+    QToolButton* Button_Remove = nullptr;
+    QPushButton* Button1 = nullptr;  // OK
+    QPushButton* B_Cancel = nullptr;
+
+    void FormCreate();
+    void Button_AddClick();
+    void Button_RemoveClick();
+    void B_OkClick();
+
+private:
+    TMain* Owner;
+    QString openedDiscId;  // the disc the lists were made from
+};

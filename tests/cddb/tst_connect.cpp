@@ -1,0 +1,791 @@
+// The CDDB dialog against the fake CDDB server, in a network namespace of its own: every job
+// from connect to the files it leaves, the choice among matches, every failure, Cancel, an
+// unsafe category, and the exact bytes of each request.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "CddbTestSupport.h"
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
+#include "platform/tcp/TTCP.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QString Hello = QStringLiteral("&hello=user+example.org+Ondrix+") +
+                      QString::fromUtf8(build_settings::VersionText) +
+                      QStringLiteral("&proto=4 HTTP/1.0");
+
+QByteArray Bytes(const QString& text) {
+    return text.toLatin1();
+}
+
+// The lines of a file's bytes, whatever its line ends.
+QList<QByteArray> LinesOf(QByteArray bytes) {
+    bytes.replace("\r\n", "\n");
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+QByteArray WithCrLf(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& line : lines) {
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+// What a stored entry holds: the received entry without its "PLAYORDER=" line.
+QByteArray StoredForm(const QString& fixture) {
+    QList<QByteArray> lines = LinesOf(FixtureFile(fixture));
+    if (!lines.isEmpty() && lines.last() == "PLAYORDER=") {
+        lines.removeLast();
+    }
+    return WithCrLf(lines);
+}
+
+struct Disc {
+    QString id;
+    QList<int> starts;
+    int length;
+};
+
+const Disc Examples{QStringLiteral("1802a703"), {150, 14665, 31585}, 679};
+const Disc NearMatches{QStringLiteral("2b055c04"), {150, 20005, 40005, 60005}, 1372};
+const Disc TwiceFiled{QStringLiteral("5a0b7c0d"), {150, 9000}, 300};
+const Disc BadRevision{QStringLiteral("0badbad2"), {150, 9000}, 130};
+const Disc Unknown{QStringLiteral("0a0b0c02"), {150, 9000}, 130};
+
+QString QueryLine(const Disc& disc) {
+    QString line = QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+query+") + disc.id + "+" +
+                   QString::number(disc.starts.size()) + "+";
+    for (int start : disc.starts) {
+        line += QString::number(start) + "+";
+    }
+    return line + QString::number(disc.length) + Hello;
+}
+
+QString ReadLine(const QString& category, const QString& id) {
+    return QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+read+") + category + "+" + id + Hello;
+}
+
+// One test's world: a fresh database folder, a working folder of its own, a player with the
+// controls it shows the disc in, and the settings of a user with a valid address.
+struct World {
+    TestEnv env;
+    QTemporaryDir work;
+    QString oldWorkingFolder = QDir::currentPath();
+    TCdPlayer player;
+    QLabel artist;
+    QLabel title;
+    QComboBox list;
+
+    World() {
+        QDir::setCurrent(work.path());
+        player.DatabaseFolder = env.databaseFolder();
+        player.lArtist = &artist;
+        player.lTitle = &title;
+        player.lTitles = &list;
+        EMail = QStringLiteral("user@example.org");
+        SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        RefreshRequested = false;
+        SubmitRequested = false;
+        qputenv("ONDRIX_CDDB_HOST", "127.0.0.1");
+    }
+    ~World() { QDir::setCurrent(oldWorkingFolder); }
+
+    void load(const Disc& disc) {
+        player.ClearDiscInfo();
+        player.DiscId = disc.id;
+        player.TrackCount = static_cast<uint8_t>(disc.starts.size());
+        for (int t = 1; t <= disc.starts.size(); ++t) {
+            const int f = disc.starts[t - 1];
+            player.TrackStarts[t] = {static_cast<uint8_t>(f / 4500),
+                                     static_cast<uint8_t>((f / 75) % 60), f};
+            player.TrackTitles << TwoDigits(t) + QLatin1Char(')');
+        }
+        player.DiscLength = disc.length;
+        player.ShowDiscInfo();
+    }
+
+    QByteArray database(const QString& name) const {
+        QFile file(env.databaseFolder() + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool inDatabase(const QString& name) const {
+        return QFile::exists(env.databaseFolder() + name);
+    }
+    bool inWorkingFolder(const QString& name) const {
+        return QFile::exists(work.path() + QLatin1Char('/') + name);
+    }
+    QList<QByteArray> logLines(bool success) const {
+        QFile file(success ? work.path() + QStringLiteral("/Log.txt")
+                           : env.databaseFolder() + QStringLiteral("Log.txt"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeLast();
+        for (QByteArray& line : lines) {
+            line.chop(1);  // the CR
+        }
+        return lines;
+    }
+    QStringList categoryFolders() const {
+        return QDir(env.databaseFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+// Shows the dialog as its callers do (modal) and lets the exchange run until the dialog
+// closes; false when it is still open after 20 seconds.
+bool RunToEnd(TConnect& dialog) {
+    if (!dialog.isVisible()) {
+        dialog.open();
+    }
+    QDeadlineTimer deadline(20000);
+    while (dialog.isVisible() && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+    return !dialog.isVisible();
+}
+
+// The exchange log of a finished exchange sits in exactly one of its two places.
+void CheckLogPlace(const World& world, bool success) {
+    QCOMPARE(world.inWorkingFolder(QStringLiteral("Log.txt")), success);
+    QCOMPARE(world.inDatabase(QStringLiteral("Log.txt")), !success);
+}
+
+}  // namespace
+
+class TestConnect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ui::ClearRecord(); }
+
+    void form() {
+        World world;
+        TConnect dialog(&world.player, &world.list);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Retrieving from CDDB"));
+        QCOMPARE(dialog.size(), QSize(417, 49));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
+        QCOMPARE(dialog.Status, dialog.findChild<QLabel*>("Status"));
+        QCOMPARE(dialog.Status->text(), QStringLiteral("Status"));
+        QCOMPARE(dialog.Status->pos(), QPoint(24, 12));
+        QVERIFY(dialog.Status->font().bold());
+        QCOMPARE(dialog.Cancel, dialog.findChild<QPushButton*>("Cancel"));
+        QCOMPARE(dialog.Cancel->geometry(), QRect(336, 10, 75, 25));
+        QCOMPARE(dialog.Cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.Label1->text(), QStringLiteral("Double click an item to continue"));
+        QCOMPARE(dialog.Label1->pos(), QPoint(24, 56));
+        QCOMPARE(dialog.ChoiceList, dialog.findChild<QListWidget*>("ChoiceList"));
+        QCOMPARE(dialog.ChoiceList->geometry(), QRect(24, 72, 305, 97));
+        QCOMPARE(dialog.TCP, dialog.findChild<TTCP*>("TCP"));
+        // The choice list lies below the visible area until the dialog grows.
+        QVERIFY(dialog.ChoiceList->y() >= dialog.height());
+        QVERIFY(dialog.Label1->y() >= dialog.height());
+    }
+
+    // Like the web servers CDDB programs run behind, the fake one refuses bare line feeds, so
+    // every exchange here also shows that requests end their lines in CR LF.
+    void serverRefusesBareLineFeeds() {
+        FakeServer server;
+        QVERIFY(server.isReady());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), 80);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(Bytes(QStringLiteral("GET /~cddb/cddb.cgi?cmd=sites") + Hello + "\n\n"));
+        QByteArray answer;
+        while (socket.waitForReadyRead(5000)) {
+            answer += socket.readAll();
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.0 400 Bad Request\r\n"), answer.constData());
+    }
+
+    // ---- retrieve, exact match ----
+
+    void retrieveExact_data() {
+        QTest::addColumn<QStringList>("switches");
+        QTest::newRow("six header lines") << QStringList{};
+        QTest::newRow("five header lines") << QStringList{"--header-lines", "5"};
+        QTest::newRow("seven header lines") << QStringList{"--header-lines", "7"};
+        QTest::newRow("no header lines") << QStringList{"--header-lines", "0"};
+        QTest::newRow("nine header lines") << QStringList{"--header-lines", "9"};
+        QTest::newRow("pieces of one byte") << QStringList{"--piece", "1", "--pause-ms", "0.3"};
+        QTest::newRow("pieces of 7 bytes, CR and LF apart")
+            << QStringList{"--piece", "7", "--split-crlf"};
+        QTest::newRow("CR and LF apart") << QStringList{"--split-crlf", "--pause-ms", "10"};
+        QTest::newRow("slow answers")
+            << QStringList{"--delay-ms", "query:300", "--delay-ms", "read:300"};
+    }
+
+    void retrieveExact() {
+        QFETCH(QStringList, switches);
+        World world;
+        world.load(Examples);
+        world.list.setCurrentIndex(1);
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(server.request(1), Bytes(QueryLine(Examples) + "\r\n\r\n"));
+        QCOMPARE(server.request(2), Bytes(ReadLine("rock", "1802a703") + "\r\n\r\n"));
+        QCOMPARE(world.player.Category, QStringLiteral("rock"));
+        QCOMPARE(world.database("Where.txt"), QByteArray("1802a703=rock\r\n"));
+        QCOMPARE(world.database("rock/1802a703"), StoredForm("rock/1802a703"));
+        QCOMPARE(world.categoryFolders(), QStringList{"rock"});
+
+        // Shown in the window, the selected track kept.
+        QCOMPARE(world.artist.text(), QStringLiteral("The Examples"));
+        QCOMPARE(world.title.text(), QString::fromLatin1("Caf\xe9 Songs"));
+        QCOMPARE(world.list.count(), 3);
+        QCOMPARE(world.list.itemText(0), QStringLiteral("01) First Light"));
+        QCOMPARE(world.list.currentIndex(), 1);
+
+        CheckLogPlace(world, true);
+        const QList<QByteArray> log = world.logLines(true);
+        QVERIFY(log.size() > 4);
+        QCOMPARE(log.first(), Bytes(QueryLine(Examples)));
+        QVERIFY(log.contains(Bytes(ReadLine("rock", "1802a703"))));
+        QVERIFY(log.contains("200 rock 1802a703 The Examples / Caf\xe9 Songs"));
+        QCOMPARE(log.count(QByteArray()), 2);  // the blank line after each HTTP header
+        // Taken at "." or, when that line ended an arrival, already at "PLAYORDER=".
+        QVERIFY2(log.last() == "." || log.last() == "PLAYORDER=", log.last().constData());
+    }
+
+    void addressCannotAddParameters() {
+        World world;
+        world.load(Examples);
+        EMail = QStringLiteral("x&cmd=cddb+lscat@example.org");
+        FakeServer server;
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QByteArray query = server.request(1);
+        QVERIFY(query.contains("&hello=x%26cmd%3Dcddb%2Blscat+example.org+Ondrix+"));
+        QCOMPARE(query.count("cmd="), 1);
+        QCOMPARE(world.player.Category, QStringLiteral("rock"));
+    }
+
+    void entryTakenAtItsPlayOrderLine() {
+        World world;
+        world.load(Examples);
+        FakeServer server({"--no-dot", "read:x", "--split-crlf", "--pause-ms", "20"});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // Stored at once, and whole: the last line of data before "PLAYORDER=" is kept.
+        QCOMPARE(world.database("rock/1802a703"), StoredForm("rock/1802a703"));
+        QVERIFY(world.database("rock/1802a703").endsWith("EXTT2=Last words\r\n"));
+        QCOMPARE(world.logLines(true).last(), QByteArray("PLAYORDER="));
+    }
+
+    void windowStaysResponsiveWhileWaiting() {
+        World world;
+        world.load(Examples);
+        FakeServer server({"--delay-ms", "query:700"});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        QTimer::singleShot(20000, &dialog, [&] { dialog.CancelClick(); });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        // The event loop ran all through the wait.
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(world.player.Category, QStringLiteral("rock"));
+    }
+
+    // ---- retrieve, a choice among matches ----
+
+    void retrieveChosenMatch_data() {
+        QTest::addColumn<int>("disc");
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QStringList>("matches");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("artist");
+
+        const QStringList near = {"misc 2b055c05 Near Artist / Near Album",
+                                  "jazz 2b055c06 Other Artist / Other Album"};
+        const QStringList twice = {"blues 5a0b7c0d Twice Filed / Blue Side",
+                                   "folk 5a0b7c0d Twice Filed / Folk Side"};
+        QTest::newRow("inexact, one piece") << 0 << QStringList{} << near << 1 << "jazz"
+                                            << "2b055c06"
+                                            << "Other Artist";
+        QTest::newRow("inexact, in pieces")
+            << 0 << QStringList{"--piece", "5", "--split-crlf", "--pause-ms", "1"} << near << 0
+            << "misc"
+            << "2b055c05"
+            << "Near Artist";
+        QTest::newRow("inexact, header apart")
+            << 0 << QStringList{"--split-crlf", "--pause-ms", "15"} << near << 1 << "jazz"
+            << "2b055c06"
+            << "Other Artist";
+        QTest::newRow("exact matches in two categories")
+            << 1 << QStringList{} << twice << 1 << "folk"
+            << "5a0b7c0d"
+            << "Twice Filed";
+    }
+
+    void retrieveChosenMatch() {
+        QFETCH(int, disc);
+        QFETCH(QStringList, switches);
+        QFETCH(QStringList, matches);
+        QFETCH(int, pick);
+        QFETCH(QString, category);
+        QFETCH(QString, entry);
+        QFETCH(QString, artist);
+        const Disc& loaded = disc == 0 ? NearMatches : TwiceFiled;
+
+        World world;
+        world.load(loaded);
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+
+        // The list shows once its "." has arrived, in a dialog grown to show it.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.ChoiceList->count(), matches.size(), 20000);
+        QStringList shown;
+        for (int i = 0; i < dialog.ChoiceList->count(); ++i) {
+            shown << dialog.ChoiceList->item(i)->text();
+        }
+        QCOMPARE(shown, matches);
+        QCOMPARE(dialog.height(), int(TConnect::ChoiceClientHeight));
+        QVERIFY(dialog.ChoiceList->geometry().bottom() < dialog.height());
+        QCOMPARE(dialog.Status->text(), QStringLiteral("Found inexact matches"));
+
+        // A double click with nothing selected does nothing.
+        TTCP* control = dialog.TCP;
+        dialog.ChoiceListDblClick();
+        QCOMPARE(dialog.TCP, control);
+        QCOMPARE(dialog.height(), int(TConnect::ChoiceClientHeight));
+        QVERIFY(dialog.isVisible());
+
+        QListWidgetItem* item = dialog.ChoiceList->item(pick);
+        const QPoint at = dialog.ChoiceList->visualItemRect(item).center();
+        QTest::mouseClick(dialog.ChoiceList->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dialog.ChoiceList->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(MatchChosen);
+        QCOMPARE(MatchLine, matches.at(pick));
+        QCOMPARE(dialog.height(), int(TConnect::ClientHeight));
+
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(server.request(1), Bytes(QueryLine(loaded) + "\r\n\r\n"));
+        QCOMPARE(server.request(2), Bytes(ReadLine(category, entry) + "\r\n\r\n"));
+        // Stored under the disc's own identifier, in the chosen match's category.
+        QCOMPARE(world.player.Category, category);
+        QCOMPARE(world.database("Where.txt"), Bytes(loaded.id + "=" + category + "\r\n"));
+        QCOMPARE(world.database(category + "/" + loaded.id), StoredForm(category + "/" + entry));
+        QCOMPARE(world.artist.text(), artist);
+        CheckLogPlace(world, true);
+    }
+
+    // ---- failures ----
+
+    void failures_data() {
+        QTest::addColumn<int>("disc");
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("code");  // of the answer that ends the exchange
+
+        QTest::newRow("no match") << 3 << QStringList{} << "No match found" << 1 << 202;
+        QTest::newRow("query: entry corrupt")
+            << 0 << QStringList{"--answer", "query:403 rock 1802a703 CD database entry corrupt."}
+            << "Database entry is corrupt" << 1 << 403;
+        QTest::newRow("read: no such entry") << 0 << QStringList{"--category", "newage"}
+                                             << "Specified CDDB entry not found" << 2 << 401;
+        QTest::newRow("read: server error")
+            << 0 << QStringList{"--answer", "read:402 Server error."} << "Server error" << 2 << 402;
+        QTest::newRow("read: entry corrupt")
+            << 0 << QStringList{"--answer", "read:403 rock 1802a703 CD database entry corrupt."}
+            << "Database entry is corrupt" << 2 << 403;
+        QTest::newRow("no match, in pieces")
+            << 3 << QStringList{"--piece", "2", "--pause-ms", "0.5"} << "No match found" << 1
+            << 202;
+    }
+
+    void failures() {
+        QFETCH(int, disc);
+        QFETCH(QStringList, switches);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        QFETCH(int, code);
+
+        World world;
+        world.load(disc == 0 ? Examples : Unknown);
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages, QStringList{message});
+        QCOMPARE(server.requestCount(), requests);
+        QVERIFY(!world.inDatabase("Where.txt"));
+        QCOMPARE(world.categoryFolders(), QStringList());
+        QCOMPARE(world.list.itemText(0), QStringLiteral("01)"));
+        CheckLogPlace(world, false);
+        const QList<QByteArray> log = world.logLines(false);
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.first(), Bytes(QueryLine(disc == 0 ? Examples : Unknown)));
+        QCOMPARE(StatusCodeOf(QString::fromLatin1(log.last())), code);
+    }
+
+    void entryThatDoesNotRead() {
+        World world;
+        world.load(BadRevision);
+        FakeServer server;
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages.size(), 1);
+        QVERIFY(ui::Recorded().messages.first().contains("# Revision: two"));
+        // The disc stays as it was shown, in the category the read asked for.
+        QCOMPARE(world.player.Category, QStringLiteral("misc"));
+        QCOMPARE(world.player.TrackTitles, (QStringList{"01)", "02)"}));
+        QCOMPARE(world.list.itemText(1), QStringLiteral("02)"));
+        CheckLogPlace(world, false);
+    }
+
+    void connectionFailures_data() {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<bool>("serverRuns");
+        QTest::addColumn<int>("logLines");
+        QTest::newRow("nothing listens") << "127.0.0.1" << QStringList{} << false << 0;
+        QTest::newRow("no such host") << "no-such-host.invalid" << QStringList{} << true << 0;
+        // The query is answered, the read's connection refused.
+        QTest::newRow("read refused")
+            << "127.0.0.1" << QStringList{"--refuse-after", "1"} << true << 10;
+    }
+
+    void connectionFailures() {
+        QFETCH(QString, site);
+        QFETCH(QStringList, switches);
+        QFETCH(bool, serverRuns);
+        QFETCH(int, logLines);
+
+        World world;
+        world.load(Examples);
+        SiteName = site + QStringLiteral(" http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
+        std::unique_ptr<FakeServer> server;
+        if (serverRuns) {
+            server = std::make_unique<FakeServer>(switches);
+            QVERIFY(server->isReady());
+        }
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(world.categoryFolders(), QStringList());
+        QVERIFY(!world.inDatabase("Where.txt"));
+        CheckLogPlace(world, false);
+        QCOMPARE(world.logLines(false).size(), logLines);
+    }
+
+    // ---- Cancel ----
+
+    void cancel_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while connecting") << "connecting";
+        QTest::newRow("while connecting for the read") << "connecting for the read";
+        QTest::newRow("while waiting, Cancel clicked") << "waiting, click";
+        QTest::newRow("while waiting, Esc") << "waiting, Esc";
+        QTest::newRow("after the answer broke off") << "broken answer";
+    }
+
+    void cancel() {
+        QFETCH(QString, when);
+        World world;
+        QStringList switches;
+        if (when == "connecting for the read") {
+            world.load(NearMatches);
+        } else {
+            world.load(Examples);
+        }
+        if (when.startsWith("waiting")) {
+            switches = {"--hold", "query:x"};
+        } else if (when == "broken answer") {
+            switches = {"--close-after", "read:400"};
+        }
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+
+        int logLines = 0;
+        if (when == "connecting") {
+            // Cancelled before the connection is made: no request goes out.
+            const int state = dialog.TCP->State();
+            QVERIFY2(state == TTCP::sckResolvingHost || state == TTCP::sckConnecting,
+                     qPrintable(QString::number(state)));
+            QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
+        } else if (when == "connecting for the read") {
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.ChoiceList->count(), 2, 20000);
+            dialog.ChoiceList->setCurrentRow(0);
+            dialog.ChoiceListDblClick();
+            QCOMPARE(ExchangeState, 0);
+            logLines = ExchangeLog.size();
+            QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
+        } else if (when.startsWith("waiting")) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 20000);
+            QVERIFY(dialog.Status->text().startsWith("Searching for CD category\n"));
+            logLines = 1;
+            if (when.endsWith("Esc")) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
+            }
+        } else {
+            // The read's answer stops after 400 bytes and the server ends the connection.
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 2, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.TCP->State(), int(TTCP::sckClosing), 20000);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(ExchangeState, 0);
+            QVERIFY(!world.inDatabase("rock/1802a703"));
+            logLines = ExchangeLog.size();
+            QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
+        }
+
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.Ended());
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QVERIFY(!world.inDatabase("Where.txt"));
+        QVERIFY(!world.inDatabase("rock"));
+        CheckLogPlace(world, false);
+        QCOMPARE(world.logLines(false).size(), logLines);
+        if (when == "connecting") {
+            QTest::qWait(200);
+            QVERIFY(server.request(1).isEmpty());
+        }
+        if (when == "connecting for the read") {
+            QTest::qWait(200);
+            QVERIFY(!server.request(2).contains("cddb+read"));
+        }
+    }
+
+    // ---- a category that is not a plain name ----
+
+    void unsafeCategory_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("climbing out") << "../outside" << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("drive") << "c:" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("chosen from the list") << "../outside" << true;
+    }
+
+    void unsafeCategory() {
+        QFETCH(QString, category);
+        QFETCH(bool, chosen);
+        World world;
+        world.load(chosen ? NearMatches : Examples);
+        FakeServer server({"--category", category});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+        if (chosen) {
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.ChoiceList->count(), 2, 20000);
+            dialog.ChoiceList->setCurrentRow(0);
+            dialog.ChoiceListDblClick();
+        }
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(world.player.Category, QStringLiteral("<unknown>"));
+        QCOMPARE(world.categoryFolders(), QStringList());
+        QVERIFY(!QFileInfo::exists(world.env.root() + "/outside"));
+        QVERIFY(!world.inDatabase("Where.txt"));
+        CheckLogPlace(world, false);
+        // No read went out.
+        QTest::qWait(200);
+        QVERIFY(!server.request(2).contains("cddb+read"));
+        QVERIFY(!world.logLines(false).join('\n').contains("cddb+read"));
+    }
+
+    // ---- refresh sites and categories ----
+
+    void refresh_data() {
+        QTest::addColumn<QStringList>("switches");
+        QTest::newRow("one piece") << QStringList{};
+        QTest::newRow("pieces of 3 bytes, CR and LF apart")
+            << QStringList{"--piece", "3", "--split-crlf", "--pause-ms", "0.5"};
+        QTest::newRow("seven header lines") << QStringList{"--header-lines", "7"};
+    }
+
+    void refresh() {
+        QFETCH(QStringList, switches);
+        World world;
+        RefreshRequested = true;
+        // The chosen site is not asked: the refresh goes to the default host.
+        SiteName = QStringLiteral("10.20.30.40 http 80 /~cddb/cddb.cgi N000.00 W000.00 Away");
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QVERIFY(RefreshRequested);
+        const QString sites = QStringLiteral("GET /~cddb/cddb.cgi?cmd=sites") + Hello;
+        const QString lscat = QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+lscat") + Hello;
+        QCOMPARE(server.request(1), Bytes(sites + "\r\n\r\n"));
+        QCOMPARE(server.request(2), Bytes(lscat + "\r\n\r\n"));
+
+        QList<QByteArray> httpSites;
+        for (const QByteArray& line : LinesOf(FixtureFile("sites.txt"))) {
+            if (line.mid(line.indexOf(' ') + 1, 4) == "http") {
+                httpSites << line;
+            }
+        }
+        QCOMPARE(httpSites.size(), 3);
+        QCOMPARE(world.database("Sites.txt"), WithCrLf(httpSites));
+        QCOMPARE(world.database("Category.txt"), WithCrLf(LinesOf(FixtureFile("categories.txt"))));
+        CheckLogPlace(world, true);
+        const QList<QByteArray> log = world.logLines(true);
+        QCOMPARE(log.first(), Bytes(sites));
+        QVERIFY(log.contains(Bytes(lscat)));
+        QCOMPARE(log.last(), QByteArray("."));
+    }
+
+    // ---- submit ----
+
+    void submit_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QStringList>("switches");
+
+        const QByteArray crlf = "# xmcd\r\n#\r\nDISCID=1802a703\r\nDTITLE=A / B\r\nPLAYORDER=";
+        QTest::newRow("ends with PLAYORDER=")
+            << crlf << crlf << "user@example.org" << QStringList{};
+        QTest::newRow("lines ended in LF") << QByteArray("# xmcd\nDISCID=1802a703\nPLAYORDER=\n")
+                                           << QByteArray("# xmcd\r\nDISCID=1802a703\r\nPLAYORDER=")
+                                           << "user@example.org" << QStringList{};
+        QTest::newRow("8-bit bytes counted as bytes")
+            << QByteArray("DTITLE=Caf\xe9 / \xc3\xa9t\xc3\xa9\r\nPLAYORDER=\r\n")
+            << QByteArray("DTITLE=Caf\xe9 / \xc3\xa9t\xc3\xa9\r\nPLAYORDER=") << "user@example.org"
+            << QStringList{};
+        QTest::newRow("no entry file")
+            << QByteArray() << QByteArray() << "user@example.org" << QStringList{};
+        QTest::newRow("answer ended in LF only")
+            << crlf << crlf << "user@example.org" << QStringList{"--lf-only", "submit:x"};
+        QTest::newRow("address cannot add header lines")
+            << crlf << crlf << "user@example.org\r\nSubmit-Mode: submit" << QStringList{};
+    }
+
+    void submit() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, email);
+        QFETCH(QStringList, switches);
+
+        World world;
+        world.load(Examples);
+        world.player.Category = QStringLiteral("rock");
+        EMail = email;
+        SubmitRequested = true;
+        if (!file.isNull()) {
+            QVERIFY(QDir().mkpath(world.env.databaseFolder() + "rock"));
+            QFile entry(world.env.databaseFolder() + "rock/1802a703");
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write(file);
+        }
+        FakeServer server(switches);
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList{"Successfull"});
+        QVERIFY(!SubmitRequested);
+        QVERIFY(!RefreshRequested);
+        const QByteArray header =
+            "POST /~cddb/submit.cgi HTTP/1.0\r\n"
+            "Category: rock\r\n"
+            "Discid: 1802a703\r\n"
+            "User-Email: " +
+            QByteArray(email.toLatin1()).replace("\r", "").replace("\n", "") +
+            "\r\n"
+            "Submit-Mode: test\r\n"
+            "Charset: US-ASCII\r\n"
+            "X-Cddbd-Note: Problems with Ondrix? Send email to " +
+            QByteArray(build_settings::SupportEMail) +
+            "\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n";
+        QCOMPARE(server.request(1), header + body + "\r\n\r\n");
+        QCOMPARE(server.request(1).count("\r\nSubmit-Mode:"), 1);
+        CheckLogPlace(world, true);
+        // The whole request is one log entry, spanning lines through its own CR LFs.
+        QCOMPARE(world.logLines(true).first(), QByteArray("POST /~cddb/submit.cgi HTTP/1.0"));
+        QVERIFY(world.logLines(true).contains("200 OK, submission has been sent."));
+    }
+
+    void submissionNotAcceptedWaits() {
+        World world;
+        world.load(Examples);
+        world.player.Category = QStringLiteral("rock");
+        SubmitRequested = true;
+        FakeServer server({"--answer", "submit:500 Invalid header."});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+        QTRY_VERIFY_WITH_TIMEOUT(ExchangeLog.contains("500 Invalid header."), 20000);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ExchangeState, -5);
+        QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        CheckLogPlace(world, false);
+        QCOMPARE(world.logLines(false).last(), QByteArray("500 Invalid header."));
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunInNetworkNamespace(argc, argv, [](int argc, char** argv) {
+        QApplication app(argc, argv);
+        TestConnect test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
+
+#include "tst_connect.moc"
