@@ -4,6 +4,8 @@
 //   BM_FirstSound     the time from a play command to the first sound in the sink, with the
 //                     playback process to be started (cold) and already running (warm)
 //                     (goal: under 150 ms)
+//   BM_NextPlay       the time from a play command to its sound while another play sounds (a
+//                     skip to the next track): what the sound card holds goes out first
 // ONDRIX_BENCH_SECONDS sets how long the CPU run plays (20 s by default).
 
 #include <benchmark/benchmark.h>
@@ -58,9 +60,10 @@ struct Rig {
                 (QString::fromUtf8(build_settings::BinaryDir) + QStringLiteral("/ondrix-playd"))
                     .toLocal8Bit());
         QDir().mkpath(dir.path() + QStringLiteral("/drives"));
-        // One track of a minute and a half of a chord.
-        const QString cue = audio::WriteToneImage(dir.path(), QStringLiteral("bench"),
-                                                  {{90 * 75, {440, 550, 660}, 0.2, true}});
+        // A minute and a half of a chord, then ten seconds of a tone.
+        const QString cue = audio::WriteToneImage(
+            dir.path(), QStringLiteral("bench"),
+            {{90 * 75, {440, 550, 660}, 0.2, true}, {10 * 75, {1000}, 0.2, false}});
         disc = *cdrom::ReadCueSheet(cue);
     }
 };
@@ -151,6 +154,45 @@ void BM_FirstSound(benchmark::State& state) {
     state.counters["max_ms"] = *std::max_element(all.begin(), all.end());
 }
 
+void BM_NextPlay(benchmark::State& state) {
+    if (!Pulse().up()) {
+        state.SkipWithError(Pulse().why().toLocal8Bit().constData());
+        return;
+    }
+    Rig rig;
+    cdrom::VirtualDrive::create('E', rig.disc);
+    std::unique_ptr<cdrom::Drive> drive = drives::OpenDrive('E');
+    const int32_t second = rig.disc.toc.tracks[1].start;
+    std::vector<double> all;
+    for (auto _ : state) {
+        listening::Recorder rec;
+        drive->play(150, 150 + 10 * 75);
+        QTest::qWait(1000);
+        const int64_t command = WallMs();
+        drive->play(second, second + 5 * 75);
+        QTest::qWait(600);
+        // The first 5 ms in which the tone of the new play is louder than the chord's note.
+        const auto& x = rec.left();
+        double ms = -1;
+        for (int64_t at = rec.sampleAt(command); at + 220 < int64_t(x.size()); at += 220) {
+            if (listening::LoudestTone(x, at, 220, {440, 1000}) == 1000) {
+                ms = double(at - rec.sampleAt(command)) * 1000.0 / Rate;
+                break;
+            }
+        }
+        if (ms < 0) {
+            state.SkipWithError("the next play was not heard");
+            return;
+        }
+        all.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        drive->stop();
+        QTest::qWait(300);
+    }
+    state.counters["max_ms"] = *std::max_element(all.begin(), all.end());
+    cdrom::VirtualDrive::remove('E');
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlaydCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -161,6 +203,7 @@ BENCHMARK(BM_FirstSound)
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPlay)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
