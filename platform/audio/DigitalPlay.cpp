@@ -402,6 +402,11 @@ struct DriveOfLetter {
 
 DriveOfLetter FindDrive(QChar letter) {
     letter = letter.toUpper();
+    // A virtual drive is its state file; only other letters need the drive list, whose real
+    // drives are probed on every call (the window asks every second).
+    if (QFileInfo::exists(VirtualDrive::stateFile(letter))) {
+        return {true, false, VirtualDrive::stateFile(letter)};
+    }
     for (const drives::DriveEntry& e : drives::ListDrives()) {
         if (e.letter == letter) {
             const bool real = e.kind != QLatin1String("virtual");
