@@ -1,5 +1,5 @@
-// The program's main block: the application, its title, the main window, the message loop.
-// The program takes no command-line options.
+// The program's main block: the command line, the application, its title, the main window,
+// the message loop.
 
 #include <QApplication>
 #include <QFile>
@@ -7,8 +7,17 @@
 
 #include "desktop/Desktop.h"
 #include "main/Main_u.h"
+#include "main/ProgramOptions.h"
+#include "platform/cmdline/CommandLine.h"
 
 int main(int argc, char** argv) {
+    // Before the application: --help must answer without a display, and settings or drives
+    // must not be touched for it.
+    startup::ProgramOptions options;
+    if (const std::optional<int> status =
+            startup::ReadProgramOptions(cmdline::Arguments(argc, argv), options)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(ondrix);
     // The application title; the window shows it while minimised.

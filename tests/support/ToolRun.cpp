@@ -3,9 +3,20 @@
 #include <QProcess>
 
 ToolRun RunOndrixDrive(const QStringList& args) {
+    return RunBuiltProgram(QStringLiteral("ondrix-drive"), args);
+}
+
+ToolRun RunBuiltProgram(const QString& program, const QStringList& args, const QString& folder,
+                        const QProcessEnvironment& environment) {
     QProcess process;
-    process.setProgram(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix-drive"));
+    process.setProgram(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QLatin1Char('/') + program);
     process.setArguments(args);
+    if (!folder.isEmpty()) {
+        process.setWorkingDirectory(folder);
+    }
+    if (!environment.isEmpty()) {
+        process.setProcessEnvironment(environment);
+    }
     process.start();
     ToolRun run;
     if (!process.waitForFinished(30'000)) {

@@ -1,6 +1,8 @@
 #pragma once
-// The ondrix-drive tool run as its own process, as a person or a script runs it.
+// A built program (the ondrix-drive tool most often) run as its own process, as a person or a
+// script runs it.
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,3 +15,8 @@ struct ToolRun {
 // Runs the tool built beside the tests ($ONDRIX_BINARY_DIR) with the given arguments and
 // waits for it to end.
 ToolRun RunOndrixDrive(const QStringList& args);
+
+// Runs a program built beside the tests, in folder when one is given, with environment when
+// one is given (the test's own otherwise).
+ToolRun RunBuiltProgram(const QString& program, const QStringList& args, const QString& folder = {},
+                        const QProcessEnvironment& environment = {});

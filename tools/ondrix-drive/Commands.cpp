@@ -51,10 +51,10 @@ bool DriveArgument(const QString& text, QChar& letter) {
     return true;
 }
 
-void PrintUsage(QTextStream& to) {
-    to << "Usage: ondrix-drive COMMAND [ARGUMENTS]\n"
-          "Controls the CD drives of Ondrix: virtual drives, and what any drive is doing.\n\n"
-          "Commands:\n";
+QString CommandsHelp() {
+    QString text;
+    QTextStream to(&text);
+    to << "Commands:\n";
     for (const Command& c : Commands()) {
         const QString head =
             QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
@@ -72,6 +72,7 @@ void PrintUsage(QTextStream& to) {
           "Virtual drives are kept in "
        << drives::VirtualDrivesFolder() << " ($ONDRIX_VDRIVES).\n";
     to.flush();
+    return text;
 }
 
 }  // namespace tool

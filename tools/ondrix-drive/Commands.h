@@ -47,7 +47,7 @@ int BadUsage(const QString& message);
 // The drive letter of an argument such as "E:"; false (with the complaint printed) otherwise.
 bool DriveArgument(const QString& text, QChar& letter);
 
-// The usage text of every command.
-void PrintUsage(QTextStream& to);
+// The help on every command and on the ways to give a disc.
+QString CommandsHelp();
 
 }  // namespace tool

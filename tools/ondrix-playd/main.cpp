@@ -7,12 +7,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
+#include <cstdio>
 
+#include "BuildSettings.h"
 #include "Playd.h"
 #include "platform/audio/DigitalPlay.h"
+#include "platform/cmdline/CommandLine.h"
 
 namespace {
 
@@ -28,6 +33,31 @@ void NameTheStream() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const cmdline::Program program{
+        QStringLiteral("ondrix-playd"), QLatin1String(build_settings::VersionText), {}};
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The playback process of a drive: plays the digital sound of the drive\n"
+                       "whose state file it is given, and ends by itself when nothing has\n"
+                       "played for a while. The drive layer starts it, as a play begins."));
+    parser.addPositionalArgument(QStringLiteral("STATE-FILE"),
+                                 QStringLiteral("The state file of a virtual drive."));
+    if (const std::optional<int> status =
+            cmdline::Parse(parser, cmdline::Arguments(argc, argv), program)) {
+        return *status;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        return cmdline::Refuse(program, args.isEmpty() ? QStringLiteral("no state file")
+                                                       : QStringLiteral("one state file only"));
+    }
+    const QString stateFile = args.front();
+    // The lock is made beside the state file: a mistyped name must not leave one behind.
+    if (!QFileInfo(stateFile).isFile()) {
+        std::fprintf(stderr, "ondrix-playd: no state file '%s'\n", qPrintable(stateFile));
+        return 1;
+    }
+
     // A play outlives the program that started it, and the terminal it ran in.
     ::setsid();
     std::signal(SIGHUP, SIG_IGN);
@@ -38,12 +68,6 @@ int main(int argc, char** argv) {
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        qWarning("usage: ondrix-playd STATE-FILE");
-        return 2;
-    }
-    const QString stateFile = args.front();
     const int lock = ::open(QFile::encodeName(audio::PlaydLockFile(stateFile)).constData(),
                             O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {

@@ -1,0 +1,63 @@
+#include "main/ProgramOptions.h"
+
+#include <QCommandLineParser>
+
+#include "BuildSettings.h"
+#include "platform/cmdline/CommandLine.h"
+
+namespace startup {
+namespace {
+
+// The options QApplication takes for itself. They are known here so that they are not
+// refused; the application reads them from the command line as usual.
+struct QtOption {
+    const char* name;
+    const char* value;  // nullptr: a switch
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", "name"},
+    {"platformpluginpath", "path"},
+    {"platformtheme", "name"},
+    {"plugin", "name"},
+    {"qwindowgeometry", "geometry"},
+    {"qwindowicon", "icon"},
+    {"qwindowtitle", "title"},
+    {"reverse", nullptr},
+    {"session", "id"},
+    {"display", "name"},
+    {"geometry", "geometry"},
+    {"style", "name"},
+    {"stylesheet", "file"},
+    {"widgetcount", nullptr},
+};
+
+}  // namespace
+
+std::optional<int> ReadProgramOptions(const QStringList& args, ProgramOptions& options) {
+    const cmdline::Program program{
+        QStringLiteral("ondrix"), QLatin1String(build_settings::VersionText), {}};
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Plays audio compact discs and names them from CDDB."));
+    // Qt's options are single words after one dash ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QtOption& qt : QtOptions) {
+        QCommandLineOption option(QLatin1String(qt.name));
+        if (qt.value) {
+            option.setValueName(QLatin1String(qt.value));
+        }
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    if (const std::optional<int> status = cmdline::Parse(parser, args, program)) {
+        return status;
+    }
+    options.files = parser.positionalArguments();
+    if (!options.files.isEmpty()) {
+        return cmdline::Refuse(
+            program, QStringLiteral("unexpected argument '%1'").arg(options.files.front()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace startup

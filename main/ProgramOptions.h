@@ -1,0 +1,19 @@
+#pragma once
+// The player's command line: the help and version options, Qt's own window options (passed
+// on to the application untouched) and, for now, no files.
+
+#include <QStringList>
+#include <optional>
+
+namespace startup {
+
+struct ProgramOptions {
+    // The files named after the options, in order.
+    QStringList files;
+};
+
+// Reads args (argv[0] first). Returns the status to end with when the program must end
+// now (help or version shown on standard output, or a refusal on standard error).
+std::optional<int> ReadProgramOptions(const QStringList& args, ProgramOptions& options);
+
+}  // namespace startup

@@ -1,0 +1,124 @@
+// The command line of every program: help and version on standard output with status 0,
+// refusals on standard error with status 2, and no file made from an argument. The programs
+// run without any display, so one that built its window before reading its options fails.
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BuildSettings.h"
+#include "support/TestEnv.h"
+#include "support/ToolRun.h"
+
+namespace {
+
+// Every file and folder below root.
+QStringList Tree(const QString& root) {
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        paths << it.next();
+    }
+    paths.sort();
+    return paths;
+}
+
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QLatin1String(name));
+    }
+    return env;
+}
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersAndRefusals_data();
+    void answersAndRefusals();
+};
+
+void TestCommandLine::answersAndRefusals_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // what standard output begins with
+    QTest::addColumn<QString>("err");  // what standard error holds
+
+    const QString version = QLatin1String(build_settings::VersionText);
+    for (const QString program : {"ondrix", "ondrix-drive", "ondrix-playd"}) {
+        const QString usage = QStringLiteral("Usage: %1 [options]").arg(program);
+        const QString versionLine = program + QLatin1Char(' ') + version + QLatin1Char('\n');
+        const QString hint = QStringLiteral("Try '%1 --help'.").arg(program);
+        const QByteArray p = program.toLatin1();
+        QTest::newRow(p + " --help") << program << QStringList{"--help"} << 0 << usage << "";
+        QTest::newRow(p + " -h") << program << QStringList{"-h"} << 0 << usage << "";
+        QTest::newRow(p + " --version")
+            << program << QStringList{"--version"} << 0 << versionLine << "";
+        QTest::newRow(p + " -v") << program << QStringList{"-v"} << 0 << versionLine << "";
+        QTest::newRow(p + " --bogus") << program << QStringList{"--bogus"} << 2 << ""
+                                      << "Unknown option 'bogus'.";
+        QTest::newRow(p + " --bogus hint") << program << QStringList{"--bogus"} << 2 << "" << hint;
+    }
+    // Qt's own window options are the application's, not unknown ones.
+    QTest::newRow("ondrix, Qt's options")
+        << "ondrix" << QStringList{"-platform", "offscreen", "-reverse", "--version"} << 0
+        << "ondrix " + version << "";
+    QTest::newRow("ondrix, a value missing") << "ondrix" << QStringList{"-platform"} << 2 << ""
+                                             << "Missing value after '-platform'.";
+    QTest::newRow("ondrix, a file") << "ondrix" << QStringList{"album.cue"} << 2 << ""
+                                    << "unexpected argument 'album.cue'";
+    // Options before the command are the tool's; after it, the command's.
+    QTest::newRow("ondrix-drive, an option before the command")
+        << "ondrix-drive" << QStringList{"--demo", "list"} << 2 << ""
+        << "Unknown option 'demo'.";
+    QTest::newRow("ondrix-drive help")
+        << "ondrix-drive" << QStringList{"help"} << 0 << "Usage: ondrix-drive [options] COMMAND"
+        << "";
+    QTest::newRow("ondrix-drive, a command's option")
+        << "ondrix-drive" << QStringList{"create", "E:", "--help"} << 2 << ""
+        << "";
+    QTest::newRow("ondrix-playd, no state file") << "ondrix-playd" << QStringList{} << 2 << ""
+                                                 << "no state file";
+    QTest::newRow("ondrix-playd, two state files")
+        << "ondrix-playd" << QStringList{"A.drive", "B.drive"} << 2 << ""
+        << "one state file only";
+    QTest::newRow("ondrix-playd, a state file that is not there")
+        << "ondrix-playd" << QStringList{"--", "--help"} << 1 << ""
+        << "no state file '--help'";
+}
+
+void TestCommandLine::answersAndRefusals() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    TestEnv env;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList home = Tree(env.root());
+
+    const ToolRun r = RunBuiltProgram(program, args, folder.path(), WithoutDisplay());
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(out.isEmpty() || r.out.startsWith(out), qPrintable(r.out));
+    if (err.isEmpty() && exitCode == 0) {
+        QCOMPARE(r.err, QString());
+    } else {
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    }
+    if (exitCode == 2) {
+        QCOMPARE(r.out, QString());
+    }
+    // Nothing made where it ran, nor among the drives, the database or the settings.
+    QCOMPARE(Tree(folder.path()), QStringList());
+    QCOMPARE(Tree(env.root()), home);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
