@@ -114,6 +114,7 @@ TAboutBox::TAboutBox(TMain* owner) : QDialog(owner) {
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     OKButton->setFocus();
 
+    dialogs::FitCaptions(this);
     FormCreate();
 }
 

@@ -1,17 +1,23 @@
 #include "dialogs/DialogKit.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <algorithm>
+#include <utility>
 
 #include "main/Main_u.h"
 
@@ -21,7 +27,106 @@ static void InitPictures() {
     Q_INIT_RESOURCE(ondrix);
 }
 
+Q_LOGGING_CATEGORY(lcFaces, "ondrix.faces")
+
+namespace {
+
+// Marks a label as sized to its caption; the room it may take, once known, is kept beside it.
+const char* const CaptionRoom = "ondrixCaptionRoom";
+const char* const FullCaption = "ondrixFullCaption";
+
+// Where the next sibling on the label's row begins, or the parent's edge: the widest the label
+// may be without touching it. A sibling that encloses the label (a frame around it) does not
+// count.
+int RoomOf(const QLabel* label) {
+    const QWidget* parent = label->parentWidget();
+    const QRect place = label->geometry();
+    int right = parent->contentsRect().right() + 1;
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (!sibling || sibling == label || sibling->isWindow()) {
+            continue;
+        }
+        const QRect other = sibling->geometry();
+        const bool sameRow = other.top() <= place.bottom() && place.top() <= other.bottom();
+        if (sameRow && other.left() > place.left() && !other.contains(place)) {
+            right = std::min(right, other.left());
+        }
+    }
+    return std::max(0, right - place.left());
+}
+
+void FitCaption(QLabel* label) {
+    const int room = label->property(CaptionRoom).toInt();
+    const QString caption = label->property(FullCaption).toString();
+    label->setText(caption);
+    label->setToolTip(QString());
+    label->adjustSize();
+    if (room <= 0 || label->width() <= room) {
+        return;
+    }
+    // The mnemonic's marker would be cut with the rest; the hint shows the caption as read.
+    QString plain = caption;
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int textRoom = room - (label->width() - label->fontMetrics().horizontalAdvance(plain));
+    label->setText(label->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(0, textRoom)));
+    label->setToolTip(plain);
+    label->resize(room, label->height());
+}
+
+// The style of the program with the drop-down arrow drawn in a narrower button; the text field
+// takes the rest.
+class NarrowArrowStyle : public QProxyStyle {
+public:
+    static constexpr int ArrowWidth = 13;
+    static constexpr int FrameWidth = 2;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && (part == SC_ComboBoxArrow || part == SC_ComboBoxEditField)) {
+            const QRect all =
+                option->rect.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
+            QRect place =
+                part == SC_ComboBoxArrow
+                    ? QRect(all.right() - ArrowWidth + 1, all.top(), ArrowWidth, all.height())
+                    : QRect(all.left(), all.top(), all.width() - ArrowWidth, all.height());
+            return visualRect(option->direction, option->rect, place);
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+};
+
+}  // namespace
+
 namespace dialogs {
+
+void UseNarrowArrow(QComboBox* box) {
+    auto* style = new NarrowArrowStyle;
+    style->setParent(box);
+    box->setStyle(style);
+}
+
+void UseDesignedFaces() {
+    static const bool chosen = [] {
+        const std::pair<QString, QString> faces[] = {
+            {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
+            {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        };
+        for (const auto& [designed, standIn] : faces) {
+            QFont::removeSubstitutions(designed);
+            QFont::insertSubstitution(designed, standIn);
+            if (!QFontDatabase::hasFamily(standIn)) {
+                qCWarning(
+                    lcFaces,
+                    "The face %s, drawn for %s, is not installed (Debian: fonts-liberation2); "
+                    "captions that do not fit their places are cut short",
+                    qPrintable(standIn), qPrintable(designed));
+            }
+        }
+        return true;
+    }();
+    Q_UNUSED(chosen);
+}
 
 bool IsFixedPitch(const QFont& font) {
     const QFontMetrics fm(font);
@@ -77,8 +182,27 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(at);
+    label->setProperty(CaptionRoom, 0);
+    label->setProperty(FullCaption, text);
     label->adjustSize();
     return label;
+}
+
+void FitCaptions(QWidget* form) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->property(CaptionRoom).isValid()) {
+            label->setProperty(CaptionRoom, RoomOf(label));
+            FitCaption(label);
+        }
+    }
+}
+
+void SetCaption(QLabel* label, const QString& text) {
+    label->setProperty(FullCaption, text);
+    if (!label->property(CaptionRoom).isValid()) {
+        label->setProperty(CaptionRoom, 0);
+    }
+    FitCaption(label);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text) {

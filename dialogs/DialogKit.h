@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -36,10 +37,25 @@ QFont FixedPitchFont(int pixels);
 // The dialog's face with a pixel height and weight of its own.
 QFont FaceOf(const QWidget* widget, int pixels, bool bold = false);
 
-// A label as large as its text, at a place.
+// The faces the layout was measured with are Windows faces; each is drawn in one chosen face of
+// the same metrics ("MS Sans Serif" in Liberation Sans, "Courier New" in Liberation Mono), never
+// in whatever the font configuration would pick. A missing stand-in is logged once.
+void UseDesignedFaces();
+
+// A label as large as its text, at a place. Its caption keeps clear of what lies to its right
+// once FitCaptions has measured the room.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text);
+// Gives every label of a finished form that is as large as its text the room up to the next
+// control on its row (or its parent's edge); a caption wider than that room is cut short with
+// an ellipsis and shown whole as the hint, so no caption runs into a frame.
+void FitCaptions(QWidget* form);
+// A new caption for a label as large as its text, kept within the room FitCaptions gave it.
+void SetCaption(QLabel* label, const QString& text);
 // A label of a fixed place and size, whatever its text.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text);
+
+// A drop-down list whose arrow takes less of its width, for a list as narrow as a drive letter.
+void UseNarrowArrow(QComboBox* box);
 
 // A push button at a place; the default button is pressed by Enter.
 enum class Default { No, Yes };

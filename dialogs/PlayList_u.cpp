@@ -89,6 +89,7 @@ TP_List::TP_List(TMain* owner) : QDialog(owner), Owner(owner) {
         dialogs::MakeButton(this, "B_Cancel", QRect(272, 296, 75, 25), QStringLiteral("Cancel"));
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    dialogs::FitCaptions(this);
     FormCreate();
     AvailableList->setFocus();
 }

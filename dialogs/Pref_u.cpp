@@ -27,6 +27,7 @@
 #include "BuildSettings.h"
 #include "cddb/TCP_u.h"
 #include "database/misc_u.h"
+#include "dialogs/DialogKit.h"
 #include "main/Main_u.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
@@ -228,6 +229,7 @@ TPref::TPref(TMain* owner)
     setWindowTitle(QStringLiteral("Preferences"));
     setFont(owner->font());
     BuildLayout();
+    dialogs::FitCaptions(this);
     setFixedSize(ClientWidth, ClientHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
@@ -289,12 +291,8 @@ void TPref::BuildLayout() {
     large.setPixelSize(24);
     Display->setFont(large);
     SetFontColor(Display, Qt::white);
-    Time = new QLabel(QStringLiteral("Track Time Elapsed"), Panel);
-    name(Time, "Time");
-    Time->setGeometry(8, 40, 95, 13);
-    // As in the main window, the caption sets the width: the face drawn here is wider than
-    // the one the place was measured with.
-    Time->adjustSize();
+    // As in the main window, the caption sets the width, within the panel.
+    Time = dialogs::MakeLabel(Panel, "Time", QPoint(8, 40), QStringLiteral("Track Time Elapsed"));
     SetFontColor(Time, Qt::white);
     Button2 = new QPushButton(QStringLiteral("&Display font"), GroupBox2);
     name(Button2, "Button2");

@@ -49,6 +49,7 @@ TSP_Info::TSP_Info(TMain* owner) : QDialog(owner), Owner(owner) {
     connect(Button1, &QPushButton::clicked, this, &TSP_Info::Button1Click);
     Button1->setFocus();
 
+    dialogs::FitCaptions(this);
     FormCreate();
 }
 

@@ -13,6 +13,7 @@
 
 #include "BuildSettings.h"
 #include "database/misc_u.h"
+#include "dialogs/DialogKit.h"
 #include "main/Main_u.h"
 #include "platform/mci/Mci.h"
 #include "platform/shell/Shell.h"
@@ -122,9 +123,8 @@ void TMain::DisplayClick() {
     const bool elapsed = TimeMode == -1;
     TrackTimeElapsed->setChecked(elapsed);
     TrackTimeRemaining->setChecked(!elapsed);
-    Time->setText(elapsed ? QStringLiteral("Track Time Elapsed")
-                          : QStringLiteral("Track Time Remaining"));
-    Time->adjustSize();
+    dialogs::SetCaption(Time, elapsed ? QStringLiteral("Track Time Elapsed")
+                                      : QStringLiteral("Track Time Remaining"));
     RefreshDisplay();
 }
 

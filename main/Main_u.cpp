@@ -44,19 +44,6 @@ constexpr uint32_t ModePlay = mci::MCI_MODE_PLAY;
 
 const QString FaceName = QStringLiteral("MS Sans Serif");
 
-// The Windows face named by the layout is missing here; a face of its narrow metrics keeps
-// the captions inside their places.
-void SubstituteFace() {
-    static bool done = false;
-    if (!done) {
-        QFont::insertSubstitutions(
-            FaceName,
-            {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-             QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-        done = true;
-    }
-}
-
 QFont FaceOfPixels(int pixels) {
     QFont font(FaceName);
     font.setStyleHint(QFont::SansSerif);
@@ -108,10 +95,11 @@ TMain::TMain(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     InitButtonPictures();
-    SubstituteFace();
+    dialogs::UseDesignedFaces();
     setObjectName(QStringLiteral("Main"));
     setFont(FaceOfPixels(11));
     BuildLayout();
+    dialogs::FitCaptions(this);
     BuildMenu();
     ConnectHandlers();
     FitClientArea(FullClientHeight);
@@ -197,6 +185,7 @@ void TMain::BuildLayout() {
     DriveLetters->setObjectName(QStringLiteral("DriveLetters"));
     DriveLetters->setGeometry(292, 100, 37, 21);
     DriveLetters->setEditable(false);
+    dialogs::UseNarrowArrow(DriveLetters);
     DriveLetters->raise();
 
     // Panels sit at fixed places; the last one reaches to the right edge, as a status bar's

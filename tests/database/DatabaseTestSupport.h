@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the database tests: files as bytes, the shared xmcd fixtures, and a disk
+// Small helpers of the database tests: files as bytes, the published xmcd fixtures, and a disk
 // that is full.
 
 #include <QByteArray>
@@ -25,9 +25,9 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
-// A file of ../shared/fixtures/xmcd.
+// A published xmcd entry of the test fixtures (tests/fixtures/xmcd, with SOURCES.txt).
 inline QString XmcdFixture(const QString& name) {
-    return qEnvironmentVariable("ONDRIX_SHARED_FIXTURES") + QStringLiteral("/xmcd/") + name;
+    return qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/xmcd/") + name;
 }
 
 // The lines of a file written with CR LF line ends (the last line end not making a line).

@@ -1,6 +1,7 @@
 // The special information dialog and the About box: what they show, where their links go,
 // their menu commands, and their layout.
 
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@ private slots:
     void aboutCommandShowsAndCloses();
     void layout_data();
     void layout();
+    void captionTooWideIsCutShortWithHint();
 };
 
 void TestInfoDialogs::specialInformationShowsTheDisc_data() {
@@ -203,6 +205,33 @@ void TestInfoDialogs::layout() {
         TAboutBox about(&window.w());
         CheckLayout(&about, QSize(337, 395), QStringLiteral("about"));
     }
+}
+
+// Where the face in use draws a caption wider than its place (the stand-in face missing), the
+// caption stops short of the frame beside it and is shown whole as the hint.
+void TestInfoDialogs::captionTooWideIsCutShortWithHint() {
+    QWidget form;
+    form.resize(300, 60);
+    const QString wide = QStringLiteral("A caption far wider than its place:");
+    QLabel* label = dialogs::MakeLabel(&form, "Caption", QPoint(10, 14), wide);
+    QFrame* frame = dialogs::MakeSunkenFrame(&form, "Frame", QRect(60, 10, 200, 21));
+    QLabel* free = dialogs::MakeLabel(&form, "Free", QPoint(10, 40), QStringLiteral("Room:"));
+    QVERIFY(label->geometry().intersects(frame->geometry()));
+    dialogs::FitCaptions(&form);
+    QVERIFY(!label->geometry().intersects(frame->geometry()));
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), wide);
+    // A caption with room shows whole, with no hint.
+    QCOMPARE(free->text(), QStringLiteral("Room:"));
+    QVERIFY(free->toolTip().isEmpty());
+    // A new caption that fits shows whole again; one that does not keeps to the same room.
+    dialogs::SetCaption(label, QStringLiteral("Ok:"));
+    QCOMPARE(label->text(), QStringLiteral("Ok:"));
+    QVERIFY(label->toolTip().isEmpty());
+    dialogs::SetCaption(label, QStringLiteral("Tr&ack of a far too long caption:"));
+    QVERIFY(!label->geometry().intersects(frame->geometry()));
+    QCOMPARE(label->toolTip(), QStringLiteral("Track of a far too long caption:"));
 }
 
 QTEST_MAIN(TestInfoDialogs)

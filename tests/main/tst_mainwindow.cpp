@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -28,6 +30,8 @@ class TestMainWindow : public QObject {
 private slots:
     void layout_data();
     void layout();
+    void captionsKeepClearOfFrames();
+    void driveSelectorShowsLettersWhole();
     void menu_data();
     void menu();
     void windowFrame();
@@ -95,6 +99,60 @@ void TestMainWindow::layout() {
         QVERIFY(!button->icon().pixmap(16, 16).isNull());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         QCOMPARE(label->text(), text);
+    }
+}
+
+// Whatever face draws the captions, none runs into the frame or list beside it.
+void TestMainWindow::captionsKeepClearOfFrames() {
+    Window window;
+    QVERIFY(CreateDrive('E', cdrom::DemoDisc()));
+    QVERIFY(window.open());
+    for (const char* name : {"Label_Artist", "Label_Title", "Label_Track", "Time"}) {
+        auto* label = window->findChild<QLabel*>(QLatin1String(name));
+        QVERIFY2(label, name);
+        QVERIFY2(!label->text().isEmpty(), name);
+        for (const QObject* child : label->parentWidget()->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(child);
+            if (!sibling || sibling == label || sibling->geometry().contains(label->geometry()) ||
+                sibling->x() <= label->x()) {
+                continue;
+            }
+            QVERIFY2(
+                !sibling->geometry().intersects(label->geometry()),
+                qPrintable(QStringLiteral("%1 runs into %2").arg(name, sibling->objectName())));
+        }
+        QVERIFY2(label->parentWidget()->contentsRect().contains(label->geometry()), name);
+    }
+    // The caption that changes with the time mode keeps to the panel too.
+    window->DisplayClick();
+    QCOMPARE(window->Time->text(), QStringLiteral("Track Time Remaining"));
+    QVERIFY(window->Panel->contentsRect().contains(window->Time->geometry()));
+}
+
+// The selector keeps its designed width; a letter and its colon show whole in it.
+void TestMainWindow::driveSelectorShowsLettersWhole() {
+    Window window;
+    QVERIFY(CreateDrive('D', cdrom::DemoDisc()));
+    QVERIFY(CreateDrive('G', std::nullopt));
+    QVERIFY(CreateDrive('W', std::nullopt));
+    QVERIFY(window.open());
+    QComboBox* box = window->DriveLetters;
+    QVERIFY(box->isVisibleTo(&window.w()));
+    QCOMPARE(box->geometry(), QRect(292, 100, 37, 21));
+    for (int i = 0; i < box->count(); ++i) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = box->hasFrame();
+        option.currentText = box->itemText(i);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        // The label is drawn a pixel in from each side of the field.
+        const int text = box->fontMetrics().horizontalAdvance(box->itemText(i)) + 2;
+        QVERIFY2(text <= field.width(), qPrintable(QStringLiteral("%1: %2 px in a field of %3 px")
+                                                       .arg(box->itemText(i))
+                                                       .arg(text)
+                                                       .arg(field.width())));
     }
 }
 
