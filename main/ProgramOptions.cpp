@@ -1,6 +1,7 @@
 #include "main/ProgramOptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include "BuildSettings.h"
 #include "platform/cmdline/CommandLine.h"
@@ -31,6 +32,12 @@ constexpr QtOption QtOptions[] = {
     {"widgetcount", nullptr},
 };
 
+// The desktop opens the player on an audio disc it has found, naming the disc's folder or its
+// cdda: address; the player finds the disc in its drive by itself.
+bool NamesADisc(const QString& arg) {
+    return arg.startsWith(QLatin1String("cdda:"), Qt::CaseInsensitive) || QFileInfo(arg).isDir();
+}
+
 }  // namespace
 
 std::optional<int> ReadProgramOptions(const QStringList& args, ProgramOptions& options) {
@@ -52,7 +59,12 @@ std::optional<int> ReadProgramOptions(const QStringList& args, ProgramOptions& o
     if (const std::optional<int> status = cmdline::Parse(parser, args, program)) {
         return status;
     }
-    options.files = parser.positionalArguments();
+    options.files.clear();
+    for (const QString& arg : parser.positionalArguments()) {
+        if (!NamesADisc(arg)) {
+            options.files << arg;
+        }
+    }
     if (!options.files.isEmpty()) {
         return cmdline::Refuse(
             program, QStringLiteral("unexpected argument '%1'").arg(options.files.front()));

@@ -1,6 +1,7 @@
 #pragma once
 // The player's command line: the help and version options, Qt's own window options (passed
-// on to the application untouched) and, for now, no files.
+// on to the application untouched), a disc the desktop names (taken as said: the player looks
+// in its drives anyway) and, for now, no files.
 
 #include <QStringList>
 #include <optional>
@@ -8,7 +9,7 @@
 namespace startup {
 
 struct ProgramOptions {
-    // The files named after the options, in order.
+    // The files named after the options, in order (not a disc's folder or address).
     QStringList files;
 };
 

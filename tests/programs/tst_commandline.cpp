@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "BuildSettings.h"
+#include "main/ProgramOptions.h"
 #include "support/TestEnv.h"
 #include "support/ToolRun.h"
 
@@ -40,6 +41,8 @@ class TestCommandLine : public QObject {
 private slots:
     void answersAndRefusals_data();
     void answersAndRefusals();
+    void playerArguments_data();
+    void playerArguments();
 };
 
 void TestCommandLine::answersAndRefusals_data() {
@@ -118,6 +121,35 @@ void TestCommandLine::answersAndRefusals() {
     // Nothing made where it ran, nor among the drives, the database or the settings.
     QCOMPARE(Tree(folder.path()), QStringList());
     QCOMPARE(Tree(env.root()), home);
+}
+
+void TestCommandLine::playerArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");  // -1: the player starts
+    QTest::addColumn<QStringList>("files");
+
+    const QString folder = QDir::tempPath();
+    QTest::newRow("nothing") << QStringList{} << -1 << QStringList{};
+    QTest::newRow("Qt's options") << QStringList{"-style", "fusion", "-qwindowtitle", "x",
+                                                 "-reverse"}
+                                  << -1 << QStringList{};
+    // What the desktop passes when it opens the player on a disc it found.
+    QTest::newRow("a disc's address") << QStringList{"cdda://sr0/"} << -1 << QStringList{};
+    QTest::newRow("a disc's folder") << QStringList{folder} << -1 << QStringList{};
+    QTest::newRow("a file") << QStringList{folder, "album.cue"} << 2 << QStringList{"album.cue"};
+    QTest::newRow("an unknown option") << QStringList{"--play"} << 2 << QStringList{};
+}
+
+void TestCommandLine::playerArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, files);
+
+    startup::ProgramOptions options;
+    const std::optional<int> end =
+        startup::ReadProgramOptions(QStringList{QStringLiteral("ondrix")} + args, options);
+    QCOMPARE(end.value_or(-1), status);
+    QCOMPARE(options.files, files);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
