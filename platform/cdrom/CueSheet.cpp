@@ -200,6 +200,14 @@ bool Parser::onFile(const QStringList& words) {
     if (words.size() != 3) {
         return fail(QStringLiteral("FILE needs a name and a type"));
     }
+    // A name is handed to the system as a C string and kept in the drive's state file as a
+    // line: a NUL would cut it to another file's name, a line break would split the state.
+    for (const QChar c : words[1]) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return fail(QStringLiteral("the FILE name holds a control character (U+%1)")
+                            .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        }
+    }
     CueFile f;
     const QString type = words[2].toUpper();
     if (type == QLatin1String("BINARY")) {

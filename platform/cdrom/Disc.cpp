@@ -1,5 +1,7 @@
 #include "platform/cdrom/Disc.h"
 
+#include <algorithm>
+
 namespace cdrom {
 
 QString CheckToc(const Toc& toc) {
@@ -14,6 +16,14 @@ QString CheckToc(const Toc& toc) {
     if (toc.tracks.front().start < 0) {
         return QStringLiteral("track 1 starts before frame 0");
     }
+    // Bounded first, so that no sum below can overflow.
+    for (int t = 1; t <= toc.trackCount(); ++t) {
+        if (toc.tracks[t - 1].start > MaxFrame) {
+            return QStringLiteral("track %1 (frame %2) starts beyond 99:59:74")
+                .arg(t)
+                .arg(toc.tracks[t - 1].start);
+        }
+    }
     for (int t = 2; t <= toc.trackCount(); ++t) {
         if (toc.tracks[t - 1].start <= toc.tracks[t - 2].start) {
             return QStringLiteral("track %1 (frame %2) does not start after track %3 (frame %4)")
@@ -24,12 +34,12 @@ QString CheckToc(const Toc& toc) {
         }
     }
     // The last track's length is the distance to the lead-out less one frame.
-    if (toc.leadout < toc.tracks.back().start + 2) {
-        return QStringLiteral("the lead-out (frame %1) leaves no room for the last track")
-            .arg(toc.leadout);
-    }
     if (toc.leadout > MaxFrame) {
         return QStringLiteral("the lead-out (frame %1) lies beyond 99:59:74").arg(toc.leadout);
+    }
+    if (int64_t{toc.leadout} - toc.tracks.back().start < 2) {
+        return QStringLiteral("the lead-out (frame %1) leaves no room for the last track")
+            .arg(toc.leadout);
     }
     return {};
 }
@@ -38,13 +48,19 @@ QString CheckDisc(const Disc& disc) {
     if (QString why = CheckToc(disc.toc); !why.isEmpty()) {
         return why;
     }
-    auto breaksLine = [](const std::string& s) { return s.find_first_of("\r\n") != s.npos; };
-    if (breaksLine(disc.cuePath)) {
-        return QStringLiteral("the CUE sheet's path holds a line break");
+    // A path is kept as one line of the state file and opened as a C string.
+    auto hasControl = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == 0x7F;
+        });
+    };
+    if (hasControl(disc.cuePath)) {
+        return QStringLiteral("the CUE sheet's path holds a control character");
     }
     for (const AudioExtent& e : disc.extents) {
-        if (breaksLine(e.file)) {
-            return QStringLiteral("the path of an audio file holds a line break");
+        if (hasControl(e.file)) {
+            return QStringLiteral("the path of an audio file holds a control character");
         }
     }
     return {};

@@ -42,10 +42,11 @@ struct Disc {
 };
 
 // Why a table of contents cannot be a disc (empty when it can): 1 to 99 tracks, starts rising,
-// every track at least one frame long, the lead-out after the last track and within 99:59:74.
+// every track at least one frame long, every start and the lead-out within 99:59:74 and the
+// lead-out after the last track.
 QString CheckToc(const Toc& toc);
 // Why a disc cannot be held (empty when it can): its table of contents, and file names that a
-// state file can keep (no line breaks).
+// state file can keep and the system can open (no control characters).
 QString CheckDisc(const Disc& disc);
 
 const char* AudioFormatName(AudioFormat format);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "platform/cdrom/Clock.h"
@@ -164,9 +165,9 @@ void LoadDisc(VirtualState& state, const Disc& disc) {
     state.playStartMs = 0;
 }
 
-// Frames of a play that has gone on for elapsedMs.
-int64_t FramesPlayed(int64_t elapsedMs) {
-    return std::max<int64_t>(0, elapsedMs) * FramesPerSecond / 1000;
+// Frames of a play that began at fromMs, at nowMs.
+int64_t FramesPlayed(int64_t nowMs, int64_t fromMs) {
+    return PlayedMs(nowMs, fromMs) * FramesPerSecond / 1000;
 }
 
 Error OpenTray(VirtualState& s) {
@@ -193,6 +194,15 @@ bool IsAudioAt(const Toc& toc, int32_t frame) {
 
 }  // namespace
 
+int64_t PlayedMs(int64_t nowMs, int64_t fromMs) {
+    constexpr int64_t LongestPlayMs = (int64_t{MaxFrame} + 1) * 1000 / FramesPerSecond + 1000;
+    int64_t elapsedMs = 0;
+    if (__builtin_sub_overflow(nowMs, fromMs, &elapsedMs)) {
+        elapsedMs = nowMs > fromMs ? LongestPlayMs : 0;
+    }
+    return std::clamp<int64_t>(elapsedMs, 0, LongestPlayMs);
+}
+
 int32_t VirtualState::positionAt(int64_t nowMs) const {
     if (mode != AudioState::Playing) {
         return position;
@@ -201,10 +211,12 @@ int32_t VirtualState::positionAt(int64_t nowMs) const {
     int64_t from = playStartMs;
     if (heardAtMs > 0) {
         from = heardAtMs;
-    } else if (heardAtMs == HeardPending) {
-        from = playStartMs + MaxWaitForSoundMs;
+    } else if (heardAtMs == HeardPending &&
+               __builtin_add_overflow(playStartMs, int64_t{MaxWaitForSoundMs}, &from)) {
+        from = std::numeric_limits<int64_t>::max();
     }
-    return static_cast<int32_t>(std::min<int64_t>(rangeEnd, position + FramesPlayed(nowMs - from)));
+    return static_cast<int32_t>(
+        std::min<int64_t>(rangeEnd, int64_t{position} + FramesPlayed(nowMs, from)));
 }
 
 VirtualState VirtualState::settled(int64_t nowMs) const {

@@ -38,6 +38,10 @@ enum class SoundNotice { None, NoOutput, NoDigital, Told };
 inline constexpr int64_t HeardPending = -1;
 inline constexpr int MaxWaitForSoundMs = 3000;
 
+// How long a play begun at fromMs has run at nowMs: 0 before it began, and never longer than
+// a whole disc plays, so that no time a state holds makes the arithmetic on it overflow.
+int64_t PlayedMs(int64_t nowMs, int64_t fromMs);
+
 struct VirtualState {
     bool trayOpen = false;
     std::optional<Disc> disc;  // stays in the tray while it is open

@@ -1,6 +1,6 @@
 // The text of a virtual drive's state file: one "key value" line each, for example
 //
-//   ondrix-virtual-drive 1
+//   ondrix-virtual-drive 2
 //   tray closed
 //   mode playing
 //   position 150
@@ -16,9 +16,12 @@
 //   leadout 51116
 //   cue /home/me/discs/album.cue
 //   extent 1 150 13500 binary 0 /home/me/discs/album.bin
+//   end
 //
 // An extent line is: track, first frame, frames, format, byte offset, then the file (the rest
-// of the line, blanks and all; nothing for silence).
+// of the line, blanks and all; nothing for silence). The "end" line says the file is whole: a
+// file cut at a line end would otherwise read as a state without its disc or its audio.
+// Files of the first version had no end line and are read as they are.
 
 #include <QStringList>
 #include <limits>
@@ -28,7 +31,14 @@
 namespace cdrom {
 namespace {
 
-constexpr QLatin1String Magic("ondrix-virtual-drive 1");
+constexpr QLatin1String Magic("ondrix-virtual-drive 2");
+constexpr QLatin1String MagicWithoutEnd("ondrix-virtual-drive 1");
+constexpr QLatin1String EndLine("end");
+
+// Bounds of what a state can hold, so that no arithmetic on a read state can overflow: frames
+// of a disc, times up to the year 9999, offsets within any file there is.
+constexpr int64_t MaxTimeMs = 253'402'300'799'999;
+constexpr int64_t MaxByteOffset = int64_t{1} << 48;
 
 const char* ModeName(AudioState mode) {
     switch (mode) {
@@ -57,14 +67,23 @@ const char* NoticeName(SoundNotice notice) {
 }
 
 template <typename Int>
-bool ToInt(const QString& text, Int& out) {
+bool ToInt(const QString& text, Int& out, int64_t low = std::numeric_limits<Int>::min(),
+           int64_t high = std::numeric_limits<Int>::max()) {
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+    if (!ok || v < low || v > high) {
         return false;
     }
     out = static_cast<Int>(v);
     return true;
+}
+
+bool ToFrame(const QString& text, int32_t& out) {
+    return ToInt(text, out, 0, MaxFrame);
+}
+
+bool ToTime(const QString& text, int64_t& out) {
+    return ToInt(text, out, 0, MaxTimeMs);
 }
 
 }  // namespace
@@ -108,7 +127,7 @@ QString FormatVirtualState(const VirtualState& s) {
     line(QStringLiteral("notice"), QLatin1String(NoticeName(s.notice)));
     line(QStringLiteral("disc"), s.disc ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!s.disc) {
-        return text;
+        return text + EndLine + QLatin1Char('\n');
     }
     const Disc& d = *s.disc;
     for (int t = 1; t <= d.toc.trackCount(); ++t) {
@@ -135,7 +154,7 @@ QString FormatVirtualState(const VirtualState& s) {
         }
         line(QStringLiteral("extent"), value);
     }
-    return text;
+    return text + EndLine + QLatin1Char('\n');
 }
 
 std::optional<VirtualState> ParseVirtualState(const QString& text, QString* error) {
@@ -147,16 +166,25 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
         }
         return std::nullopt;
     };
-    if (lines.isEmpty() || lines.front() != Magic) {
+    if (lines.isEmpty() || (lines.front() != Magic && lines.front() != MagicWithoutEnd)) {
         lineNo = 1;
         return fail(QStringLiteral("not a virtual drive's state"));
     }
+    const bool needsEnd = lines.front() == Magic;
+    bool ended = false;
     VirtualState s;
     bool hasDisc = false;
     Disc disc;
     for (const QString& raw : lines) {
         ++lineNo;
         if (lineNo == 1 || raw.isEmpty()) {
+            continue;
+        }
+        if (ended) {
+            return fail(QStringLiteral("a line after the end"));
+        }
+        if (needsEnd && raw == EndLine) {
+            ended = true;
             continue;
         }
         const qsizetype blank = raw.indexOf(QLatin1Char(' '));
@@ -175,17 +203,17 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
                 }
             }
         } else if (key == QLatin1String("position")) {
-            ok = ToInt(value, s.position);
+            ok = ToFrame(value, s.position);
         } else if (key == QLatin1String("range-end")) {
-            ok = ToInt(value, s.rangeEnd);
+            ok = ToFrame(value, s.rangeEnd);
         } else if (key == QLatin1String("play-start-ms")) {
-            ok = ToInt(value, s.playStartMs);
+            ok = ToTime(value, s.playStartMs);
         } else if (key == QLatin1String("toc-delay-ms")) {
             ok = ToInt(value, s.tocDelayMs) && s.tocDelayMs >= 0;
         } else if (key == QLatin1String("playback")) {
             ok = PlaybackFromName(value, s.playback);
         } else if (key == QLatin1String("heard-at-ms")) {
-            ok = ToInt(value, s.heardAtMs) && (s.heardAtMs >= 0 || s.heardAtMs == HeardPending);
+            ok = ToInt(value, s.heardAtMs, HeardPending, MaxTimeMs);
         } else if (key == QLatin1String("notice")) {
             ok = false;
             for (SoundNotice n : {SoundNotice::None, SoundNotice::NoOutput, SoundNotice::NoDigital,
@@ -203,20 +231,20 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
             TocTrack track;
             int number = 0;
             ok = f.size() == 3 && ToInt(f[0], number) && number == disc.toc.trackCount() + 1 &&
-                 ToInt(f[1], track.start) &&
+                 ToFrame(f[1], track.start) &&
                  (f[2] == QLatin1String("audio") || f[2] == QLatin1String("data"));
             track.audio = ok && f[2] == QLatin1String("audio");
             disc.toc.tracks.push_back(track);
         } else if (key == QLatin1String("leadout")) {
-            ok = ToInt(value, disc.toc.leadout);
+            ok = ToFrame(value, disc.toc.leadout);
         } else if (key == QLatin1String("cue")) {
             disc.cuePath = value.toStdString();
         } else if (key == QLatin1String("extent")) {
             const QStringList f = value.split(QLatin1Char(' '));
             AudioExtent e;
-            ok = f.size() >= 5 && ToInt(f[0], e.track) && ToInt(f[1], e.start) &&
-                 ToInt(f[2], e.frames) && AudioFormatFromName(f[3], e.format) &&
-                 ToInt(f[4], e.byteOffset);
+            ok = f.size() >= 5 && ToInt(f[0], e.track, 1, MaxTrackCount) &&
+                 ToFrame(f[1], e.start) && ToFrame(f[2], e.frames) &&
+                 AudioFormatFromName(f[3], e.format) && ToInt(f[4], e.byteOffset, 0, MaxByteOffset);
             if (ok && e.format != AudioFormat::Silence) {
                 e.file = f.mid(5).join(QLatin1Char(' ')).toStdString();
                 ok = !e.file.empty();
@@ -229,8 +257,11 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
             return fail(QStringLiteral("bad %1 \"%2\"").arg(key, value));
         }
     }
+    if (needsEnd && !ended) {
+        return fail(QStringLiteral("the state is incomplete: it has no end line"));
+    }
     if (hasDisc) {
-        if (const QString why = CheckToc(disc.toc); !why.isEmpty()) {
+        if (const QString why = CheckDisc(disc); !why.isEmpty()) {
             return fail(why);
         }
         s.disc = disc;

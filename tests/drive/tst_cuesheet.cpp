@@ -288,6 +288,17 @@ void TestCueSheet::malformed_data() {
         << QByteArray("FILE junk.wav WAVE\n") << "line 1: FILE \"junk.wav\": not a RIFF WAVE file";
     QTest::newRow("WAVE not CD audio")
         << QByteArray("FILE mono.wav WAVE\n") << "line 1: FILE \"mono.wav\": not CD audio";
+    // The name the system opens would be cut at the NUL: another file than the sheet names.
+    QTest::newRow("NUL in a FILE name")
+        << QByteArray("FILE \"a.bin") + '\0' +
+               QByteArray(".x\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n")
+        << "line 1: the FILE name holds a control character (U+0000)";
+    QTest::newRow("escape character in a FILE name")
+        << QByteArray("FILE \"a\x1b.bin\" BINARY\n")
+        << "line 1: the FILE name holds a control character (U+001b)";
+    QTest::newRow("tab in a FILE name")
+        << QByteArray("FILE \"a\t.bin\" BINARY\n")
+        << "line 1: the FILE name holds a control character (U+0009)";
     QTest::newRow("WAVE without data") << QByteArray("FILE nodata.wav WAVE\n")
                                        << "line 1: FILE \"nodata.wav\": it has no data chunk";
 }

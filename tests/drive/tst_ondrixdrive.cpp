@@ -149,6 +149,13 @@ void TestOndrixDrive::badInputChangesNothing_data() {
     QTest::newRow("lead-out inside the last track")
         << QStringList{"create", "Q:", "--toc", "150,400", "--leadout", "401"} << 1
         << "bad table of contents: the lead-out";
+    // The lead-out check once overflowed for a start near the int maximum and passed.
+    QTest::newRow("start near the int maximum")
+        << QStringList{"create", "Q:", "--toc", "150,2147483647", "--leadout", "300"} << 1
+        << "bad table of contents: track 2 (frame 2147483647) starts beyond 99:59:74";
+    QTest::newRow("insert a start near the int maximum")
+        << QStringList{"insert", "F:", "--toc", "150,2147483646", "--leadout", "300"} << 1
+        << "bad table of contents: track 2 (frame 2147483646) starts beyond 99:59:74";
     QTest::newRow("no lead-out") << QStringList{"create", "Q:", "--toc", "150"} << 2
                                  << "--toc needs a --leadout";
     QTest::newRow("start not a number")

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtTest>
 #include <atomic>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -74,6 +75,11 @@ private slots:
     void tocReadsTakeTheDelay();
     void stateFileRoundTrip();
     void corruptStateFile();
+    void stateFileRefusesWhatNoDiscHolds_data();
+    void stateFileRefusesWhatNoDiscHolds();
+    void cutStateFileIsIncomplete();
+    void extremeTimesEndThePlay_data();
+    void extremeTimesEndThePlay();
     void folderFromTheEnvironment();
     void demoDisc();
 };
@@ -396,6 +402,153 @@ void TestVirtualDrive::corruptStateFile() {
     QCOMPARE(error, QStringLiteral("line 1: not a virtual drive's state"));
     QVERIFY(!ParseVirtualState(QStringLiteral("ondrix-virtual-drive 1\ncolour red\n"), &error));
     QCOMPARE(error, QStringLiteral("line 2: unknown key \"colour\""));
+}
+
+namespace {
+
+// A playing drive with a CUE disc: every kind of line a state file has.
+VirtualState FullState() {
+    VirtualState s;
+    s.mode = AudioState::Playing;
+    s.position = 2000;
+    s.rangeEnd = 14665;
+    s.playStartMs = 1'800'000'000'123;
+    s.heardAtMs = 1'800'000'000'140;
+    Disc d = ThreeTrackDisc();
+    d.cuePath = "/discs/album.cue";
+    d.extents = {{1, 150, 14515, AudioFormat::Wave, "/discs/one.wav", 44},
+                 {2, 14665, 36451, AudioFormat::Binary, "/discs/two.bin", 0}};
+    s.disc = d;
+    return s;
+}
+
+}  // namespace
+
+void TestVirtualDrive::stateFileRefusesWhatNoDiscHolds_data() {
+    QTest::addColumn<QString>("from");  // a line of FullState()'s text
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+
+    // A start near the int maximum once overflowed the lead-out check and passed.
+    QTest::newRow("track past the int maximum's lead-out") << "track 3 31585 data"
+                                                           << "track 3 2147483647 data"
+                                                           << "bad track";
+    QTest::newRow("track beyond 99:59:74") << "track 3 31585 data"
+                                           << "track 3 450000 data"
+                                           << "bad track";
+    QTest::newRow("negative start") << "track 2 14665 audio"
+                                    << "track 2 -5 audio"
+                                    << "bad track";
+    QTest::newRow("lead-out beyond 99:59:74") << "leadout 51116"
+                                              << "leadout 450000"
+                                              << "bad leadout";
+    QTest::newRow("position beyond the disc") << "position 2000"
+                                              << "position 2147483647"
+                                              << "bad position";
+    QTest::newRow("range end beyond the disc") << "range-end 14665"
+                                               << "range-end 99999999"
+                                               << "bad range-end";
+    QTest::newRow("play start at the int64 minimum") << "play-start-ms 1800000000123"
+                                                     << "play-start-ms -9223372036854775808"
+                                                     << "bad play-start-ms";
+    QTest::newRow("play start past the year 9999") << "play-start-ms 1800000000123"
+                                                   << "play-start-ms 9223372036854775807"
+                                                   << "bad play-start-ms";
+    QTest::newRow("sound heard at the int64 maximum") << "heard-at-ms 1800000000140"
+                                                      << "heard-at-ms 9223372036854775807"
+                                                      << "bad heard-at-ms";
+    QTest::newRow("extent frames beyond a disc") << "extent 1 150 14515 wave 44"
+                                                 << "extent 1 150 2147483647 wave 44"
+                                                 << "bad extent";
+    QTest::newRow("extent of track 0") << "extent 1 150 14515 wave 44"
+                                       << "extent 0 150 14515 wave 44"
+                                       << "bad extent";
+    QTest::newRow("negative byte offset") << "extent 1 150 14515 wave 44"
+                                          << "extent 1 150 14515 wave -1"
+                                          << "bad extent";
+    QTest::newRow("NUL in an audio file's name")
+        << "/discs/two.bin" << QStringLiteral("/discs/two.bin") + QChar(0) + QStringLiteral("x")
+        << "control character";
+    QTest::newRow("a line after the end") << "\nend\n"
+                                          << "\nend\nmode stopped\n"
+                                          << "a line after the end";
+}
+
+void TestVirtualDrive::stateFileRefusesWhatNoDiscHolds() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+
+    const QString good = FormatVirtualState(FullState());
+    QVERIFY2(ParseVirtualState(good), qPrintable(good));
+    QVERIFY2(good.contains(from), qPrintable(good));
+    QString text = good;
+    text.replace(from, to);
+    QString error;
+    QVERIFY2(!ParseVirtualState(text, &error), qPrintable(text));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestVirtualDrive::cutStateFileIsIncomplete() {
+    const QString text = FormatVirtualState(FullState());
+    // Cut at every line end but the last: before the disc, before the extents, before the end.
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+        QString error;
+        QVERIFY2(!ParseVirtualState(text.left(at + 1), &error), qPrintable(text.left(at + 1)));
+        QVERIFY2(error.contains(QStringLiteral("incomplete")), qPrintable(error));
+    }
+
+    // On disk it is reported by the file's name, and no change is written over it.
+    TestEnv env;
+    QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
+    const QByteArray cut = text.left(text.indexOf(QStringLiteral("disc yes"))).toUtf8();
+    QFile file(VirtualDrive::stateFile(QLatin1Char('E')));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(cut);
+    file.close();
+    QString error;
+    QVERIFY(!VirtualDrive::read(QLatin1Char('E'), &error));
+    QVERIFY2(
+        error.contains(QStringLiteral("E.drive")) && error.contains(QStringLiteral("incomplete")),
+        qPrintable(error));
+    VirtualDrive drive(QLatin1Char('E'));
+    QCOMPARE(drive.stop(), Error::Hardware);
+    QVERIFY(!VirtualDrive::insert(QLatin1Char('E'), ThreeTrackDisc()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), cut);
+}
+
+void TestVirtualDrive::extremeTimesEndThePlay_data() {
+    QTest::addColumn<qint64>("playStartMs");
+    QTest::addColumn<qint64>("heardAtMs");
+    QTest::addColumn<int>("position");  // at the clock's now
+
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    // Begun before any clock: long over. Once this overflowed and played on at its start.
+    QTest::newRow("begun at the int64 minimum") << qint64(lowest) << qint64(0) << 14665;
+    QTest::newRow("heard at the int64 minimum") << qint64(1) << qint64(lowest + 1) << 14665;
+    QTest::newRow("waiting for sound since the int64 minimum")
+        << qint64(lowest) << qint64(HeardPending) << 14665;
+    // Not begun yet: it stands at its start.
+    QTest::newRow("begun at the int64 maximum") << qint64(highest) << qint64(0) << 2000;
+    QTest::newRow("waiting for sound from the int64 maximum")
+        << qint64(highest - 1000) << qint64(HeardPending) << 2000;
+}
+
+void TestVirtualDrive::extremeTimesEndThePlay() {
+    QFETCH(qint64, playStartMs);
+    QFETCH(qint64, heardAtMs);
+    QFETCH(int, position);
+
+    VirtualState s = FullState();
+    s.playStartMs = playStartMs;
+    s.heardAtMs = heardAtMs;
+    const int64_t now = 1'800'000'000'000;
+    QCOMPARE(s.positionAt(now), position);
+    QCOMPARE(s.settled(now).mode,
+             position == s.rangeEnd ? AudioState::Stopped : AudioState::Playing);
 }
 
 void TestVirtualDrive::folderFromTheEnvironment() {

@@ -105,7 +105,7 @@ void Playd::followState() {
         startSample = audio::SampleOfFrame(s.position);
         if (s.heardAtMs != cdrom::HeardPending) {
             const int64_t from = s.heardAtMs > 0 ? s.heardAtMs : s.playStartMs;
-            startSample += std::max<int64_t>(0, cdrom::NowMs() - from) * SampleRate / 1000;
+            startSample += cdrom::PlayedMs(cdrom::NowMs(), from) * SampleRate / 1000;
         }
     }
     if (state && state->disc) {
