@@ -39,11 +39,19 @@ int PointSize(const QFont& font, const QWidget* control) {
     return qRound(font.pixelSize() * 72.0 / control->logicalDpiY());
 }
 
+// The settings store leaves to the window what the user must be told of its file.
+void ShowNotice(const registry::Key& key) {
+    if (!key.Notice().isEmpty()) {
+        ui::ShowError(key.Notice());
+    }
+}
+
 }  // namespace
 
 bool TMain::LoadSettings() {
     registry::Key key;
     const bool firstRun = !key.Open(SettingsKey);
+    ShowNotice(key);
     if (firstRun) {
         FirstRunSetup();
     } else {
@@ -103,7 +111,9 @@ void TMain::FirstRunSetup() {
 
 void TMain::SaveSettings() {
     registry::Key key;
-    if (!key.OpenOrCreate(SettingsKey)) {
+    const bool opened = key.OpenOrCreate(SettingsKey);
+    ShowNotice(key);
+    if (!opened) {
         return;  // the user has been told why the file is left alone
     }
     auto flag = [&key](const char* name, bool on) {
@@ -127,7 +137,9 @@ void TMain::SaveSettings() {
                    static_cast<uint32_t>(PointSize(Display->font(), Display)));
     key.WriteString(QStringLiteral("Font Name"), Display->font().family());
     // Closing goes on: the player is still closed properly, and the old file is intact.
-    if (!key.Flush()) {
+    const bool saved = key.Flush();
+    ShowNotice(key);
+    if (!saved) {
         ui::ShowError(QStringLiteral("The settings could not be saved. %1").arg(key.ErrorText()),
                       this);
     }

@@ -13,8 +13,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 
-#include "platform/ui/Ui.h"
-
 namespace registry {
 namespace {
 
@@ -28,9 +26,11 @@ QString SetAsidePath(const QString& path) {
 }
 
 // Reads the hive file; a missing one is an empty hive. One that does not parse is renamed
-// out of the way, so that nothing is written over it, the user is told, and it then counts
-// as missing. False, with the reason in message, when the file is to be left alone.
-bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message) {
+// out of the way, so that nothing is written over it, and it then counts as missing; notice
+// then says where it went. False, with the reason in message, when the file is to be left
+// alone.
+bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message,
+              QString& notice) {
     hive = Hive{root, {}};
     QFile file(path);
     if (!QFileInfo::exists(path)) {
@@ -61,9 +61,10 @@ bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& mes
                       .arg(path, why, aside);
         return false;
     }
-    ui::ShowError(QStringLiteral("The settings file \"%1\" could not be read (%2). It has been "
-                                 "kept as \"%3\", and the settings start afresh.")
-                      .arg(path, why, aside));
+    notice = QStringLiteral(
+                 "The settings file \"%1\" could not be read (%2). It has been kept "
+                 "as \"%3\", and the settings start afresh.")
+                 .arg(path, why, aside);
     return true;
 }
 
@@ -119,13 +120,14 @@ void Key::Close() {
 bool Key::OpenKey(const QString& path, bool create) {
     Close();
     error.clear();
+    notice.clear();
     if (!IsValidKeyPath(path)) {
         error = QStringLiteral("\"%1\" is not a key path").arg(path);
         return false;
     }
     Hive hive;
-    if (!ReadHive(hivePath, RootName(root), hive, error)) {
-        ui::ShowError(error);
+    if (!ReadHive(hivePath, RootName(root), hive, error, notice)) {
+        notice = error;
         return false;
     }
     if (const KeyData* found = hive.findKey(path)) {
@@ -186,6 +188,7 @@ void Key::WriteString(const QString& name, const QString& value) {
 
 bool Key::Flush() {
     error.clear();
+    notice.clear();
     if (!opened) {
         error = QStringLiteral("The settings key is not open.");
         return false;
@@ -207,7 +210,7 @@ bool Key::Flush() {
         return false;
     }
     Hive hive;
-    if (!ReadHive(hivePath, RootName(root), hive, error)) {
+    if (!ReadHive(hivePath, RootName(root), hive, error, notice)) {
         return false;
     }
     KeyData& key = hive.createKey(keyPath);

@@ -8,9 +8,9 @@
 // which reads the hive again, applies the writes and replaces the file whole (temporary file,
 // sync, rename), so a crash never leaves half a file and values that another program wrote
 // meanwhile are kept. A hive file that cannot be read is never written over: one that does
-// not parse is kept aside under a new name and the user is told, and the key is then missing.
-//
-// UI thread only (a failure is reported through a message box).
+// not parse is kept aside under a new name, and the key is then missing. What the user must
+// be told of either is left in Notice() for the owner of the window to show; the key shows
+// nothing itself.
 
 #include <QString>
 #include <cstdint>
@@ -51,6 +51,10 @@ public:
 
     // Why the last Open, OpenOrCreate or Flush failed.
     QString ErrorText() const { return error; }
+    // What the user must be told after the last Open, OpenOrCreate or Flush: why the hive file
+    // is left alone, or where one that did not parse was kept. Empty when nothing is to be told
+    // (a missing key is not news).
+    QString Notice() const { return notice; }
     QString HiveFile() const { return hivePath; }
 
 private:
@@ -64,6 +68,7 @@ private:
     KeyData data;          // the values as read, with the writes applied
     KeyData written;       // the writes since opening, in their order
     QString error;
+    QString notice;
 };
 
 }  // namespace registry

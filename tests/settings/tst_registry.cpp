@@ -216,6 +216,7 @@ void TestRegistry::missingKeyIsToldFromExistingKey() {
 
     WriteAll(env.registryFile(), "[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"A\"=dword:1\n");
     QVERIFY(!key.Open(Ondrix));
+    QCOMPARE(key.Notice(), QString());
     QVERIFY(key.Open(QStringLiteral("Software\\Other")));
     QCOMPARE(key.ReadDword(QStringLiteral("A")), std::optional<uint32_t>(1));
     QVERIFY(ui::Recorded().messages.isEmpty());
@@ -361,14 +362,16 @@ void TestRegistry::corruptHiveIsKeptAsideAndReported() {
     const QString asidePath =
         QFileInfo(env.registryFile()).absolutePath() + QLatin1Char('/') + aside.first();
     QCOMPARE(ReadAll(asidePath), bad);
-    QCOMPARE(ui::Recorded().messages.size(), 1);
-    const QString message = ui::Recorded().messages.first();
+    // The store tells its owner and shows nothing itself.
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    const QString message = key.Notice();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("line 2")), qPrintable(message));
 
     // Going on as with a missing key: a save makes a fresh file beside the kept one.
     QVERIFY(key.OpenOrCreate(Ondrix));
+    QCOMPARE(key.Notice(), QString());
     key.WriteDword(QStringLiteral("Play"), 0);
     QVERIFY(key.Flush());
     QVERIFY(Key().Open(Ondrix));
@@ -388,9 +391,10 @@ void TestRegistry::unreadableHiveIsNeverWrittenOver() {
     QVERIFY(QDir().mkpath(env.registryFile()));
     Key key;
     QVERIFY(!key.Open(Ondrix));
-    QCOMPARE(ui::Recorded().messages.size(), 1);
-    QVERIFY(ui::Recorded().messages.first().contains(env.registryFile()));
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));
     QVERIFY(!key.OpenOrCreate(Ondrix));
+    QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));
     QVERIFY(!key.Flush());
     QVERIFY(QFileInfo(env.registryFile()).isDir());
     QVERIFY(SetAsideFiles(env.registryFile()).isEmpty());

@@ -179,6 +179,7 @@ private slots:
     void storedDriveIndex_data();
     void storedDriveIndex();
     void corruptHiveAtStartIsKeptAsideAndReported();
+    void unreadableHiveIsReportedAtStartAndAtExit();
     void failedSaveIsReportedAndClosingGoesOn();
     void preferencesCommandOpensTheDialog();
 
@@ -499,6 +500,28 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     QVERIFY(window->close());
     QVERIFY(registry::Key().Open(Ondrix));
     QCOMPARE(ReadFile(asidePath), bad);
+}
+
+// The store tells why it leaves the file alone, and the window shows it: once when the
+// settings are read, once when they would be saved.
+void TestSettings::unreadableHiveIsReportedAtStartAndAtExit() {
+    TestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    QVERIFY(QDir().mkpath(env.registryFile()));
+    Seen seen;
+    auto window = StartWindow(seen);
+    QVERIFY(seen.preferences);
+    QCOMPARE(ui::Recorded().messages.size(), 1);
+    window->show();
+    QVERIFY(window->close());
+    QCOMPARE(ui::Recorded().messages.size(), 2);
+    for (const QString& message : ui::Recorded().messages) {
+        QVERIFY2(message.startsWith(QStringLiteral("The settings file \"") + env.registryFile()),
+                 qPrintable(message));
+    }
+    QVERIFY(QFileInfo(env.registryFile()).isDir());
+    QVERIFY(!ui::Recorded().ended);
 }
 
 void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
