@@ -468,7 +468,8 @@ void TConnect::StoreReceivedEntry() {
     const auto before = std::make_tuple(p.Category, p.DiscTitle, p.Artist, p.Title, p.Revision,
                                         p.TrackTitles, p.Extras);
     try {
-        StoreEntry(*player, player->DatabaseFolder, player->Category, player->DiscId, lines);
+        StoreEntry(player->DatabaseFolder, player->Category, player->DiscId, lines,
+                   [this] { return player->FindLocalEntry(false); });
         player->ReadEntry();
     } catch (const EntryFormatError& error) {
         std::tie(player->Category, player->DiscTitle, player->Artist, player->Title,

@@ -9,7 +9,6 @@
 
 #include "BuildSettings.h"
 #include "database/misc_u.h"
-#include "player/CdPlayer.h"
 
 namespace {
 

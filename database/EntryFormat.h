@@ -9,6 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <stdexcept>
+
+// What an audio disc can hold; an entry names no more tracks.
+inline constexpr int MaxDiscTracks = 99;
+
+// A revision line of an entry whose number does not parse.
+struct EntryFormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A note piece holds at most this many characters.
 inline constexpr int NoteLineLength = 70;

@@ -9,7 +9,6 @@
 
 #include "database/EntryFormat.h"
 #include "database/FileStore.h"
-#include "player/CdPlayer.h"
 
 bool PlayOnInsert = false;
 bool StopOnExit = false;
@@ -222,8 +221,8 @@ bool LookUpIndex(const QString& indexPath, const QString& discId, QString& categ
     }
 }
 
-void StoreEntry(TCdPlayer& player, const QString& folder, const QString& category,
-                const QString& discId, const QStringList& lines) {
+void StoreEntry(const QString& folder, const QString& category, const QString& discId,
+                const QStringList& lines, const std::function<bool()>& isListed) {
     // Both name a place inside the database folder; anything else is refused.
     if (!IsPlainName(category) || !IsPlainName(discId)) {
         return;
@@ -240,7 +239,7 @@ void StoreEntry(TCdPlayer& player, const QString& folder, const QString& categor
 
     bool listed = true;
     try {
-        listed = player.FindLocalEntry(false);
+        listed = isListed();
     } catch (const EntryFormatError&) {
         // Listed, with an entry that does not read: still no second line.
     }

@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-class TCdPlayer;
+#include <functional>
 
 // Settings variables (stored by the settings store; edited by the preferences).
 extern bool PlayOnInsert;
@@ -41,11 +40,12 @@ QString FirstWord(const QString& line);
 // reports a file error: a step that fails has no effect, and no file is left half written.
 
 // Stores a received entry (the log from its first line beginning with "#" to before its last
-// two lines) as folder + category + "/" + discId, after looking the player's disc up in the
-// index; appends an index line when the disc was not listed. Does nothing for a log without
-// such lines, or a category or identifier that is not a plain name.
-void StoreEntry(TCdPlayer& player, const QString& folder, const QString& category,
-                const QString& discId, const QStringList& lines);
+// two lines) as folder + category + "/" + discId, after asking isListed whether the disc is in
+// the index already (the player's FindLocalEntry, which may throw EntryFormatError for a listed
+// entry that does not read); appends an index line when it is not. Does nothing for a log
+// without such lines, or a category or identifier that is not a plain name.
+void StoreEntry(const QString& folder, const QString& category, const QString& discId,
+                const QStringList& lines, const std::function<bool()>& isListed);
 // Replaces folder + "Sites.txt" with the HTTP sites of a sites response (the lines after the
 // status line that follows the first empty line, up to "."). Nothing without the "." line.
 void WriteSites(const QString& folder, const QStringList& lines);

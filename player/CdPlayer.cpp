@@ -7,12 +7,7 @@
 
 #include "player/CdPlayer.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QLabel>
 #include <QMetaObject>
-#include <QSignalBlocker>
 #include <QThread>
 #include <type_traits>
 #include <utility>
@@ -50,12 +45,14 @@ auto OnPlayerThread(TCdPlayer& player, F&& fn) -> decltype(fn()) {
     }
 }
 
-// The number a track line begins with; 0 when it begins with none.
-int LineTrack(const QString& line) {
-    return line.left(2).toInt();
-}
+// What drives the bound controls in this program; none where nothing is bound.
+constinit const ControlBinding* Binding = nullptr;
 
 }  // namespace
+
+void InstallControlBinding(const ControlBinding* binding) {
+    Binding = binding;
+}
 
 TCdPlayer::TCdPlayer(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("Player"));
@@ -294,21 +291,8 @@ void TCdPlayer::SetControls(bool Play, bool Pause, bool Stop, bool Eject, bool N
         return OnPlayerThread(
             *this, [&] { SetControls(Play, Pause, Stop, Eject, Next, Prev, Step, Back); });
     }
-    const std::pair<QAbstractButton*, bool> buttons[] = {
-        {btPlay, Play}, {btPause, Pause}, {btStop, Stop}, {btNext, Next},
-        {btPrev, Prev}, {btStep, Step},   {btBack, Back}, {btEject, Eject}};
-    for (const auto& [button, enabled] : buttons) {
-        if (button) {
-            button->setEnabled(enabled);
-        }
-    }
-    const std::pair<QAction*, bool> items[] = {{mPlay, Play}, {mPause, Pause}, {mStop, Stop},
-                                               {mNext, Next}, {mPrev, Prev},   {mStep, Step},
-                                               {mBack, Back}, {mEject, Eject}};
-    for (const auto& [item, enabled] : items) {
-        if (item) {
-            item->setEnabled(enabled);
-        }
+    if (Binding) {
+        Binding->SetControls(*this, Play, Pause, Stop, Eject, Next, Prev, Step, Back);
     }
 }
 
@@ -316,33 +300,8 @@ void TCdPlayer::ShowDiscInfo() {
     if (!OnOwnThread(this)) {
         return OnPlayerThread(*this, [this] { ShowDiscInfo(); });
     }
-    if (lTitles) {
-        // Filling the list is not the user's choice of a track.
-        const QSignalBlocker quiet(lTitles);
-        const int selected = lTitles->currentIndex();
-        const int n = lTitles->count();
-        if (n == TrackCount || n == 0) {
-            lTitles->clear();
-            lTitles->addItems(TrackTitles);
-        } else {
-            // A play list of its own length: keep its order, renew the texts.
-            for (int i = 0; i < n; ++i) {
-                const int k = LineTrack(lTitles->itemText(i));
-                if (k >= 1 && k <= TrackTitles.size()) {
-                    lTitles->setItemText(i, TrackTitles[k - 1]);
-                } else if (k >= 1) {
-                    // The entry names fewer tracks: the title is unknown.
-                    lTitles->setItemText(i, TwoDigits(k) + QLatin1Char(')'));
-                }
-            }
-        }
-        lTitles->setCurrentIndex(selected < lTitles->count() ? selected : -1);
-    }
-    if (lArtist) {
-        lArtist->setText(Artist);
-    }
-    if (lTitle) {
-        lTitle->setText(Title);
+    if (Binding) {
+        Binding->ShowDiscInfo(*this);
     }
 }
 

@@ -13,7 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
+
+#include "database/EntryFormat.h"
 
 class QAbstractButton;
 class QAction;
@@ -36,16 +37,10 @@ struct TMessage {
 
 inline constexpr uint32_t MM_MCINOTIFY = 0x3B9;
 
-// A revision line of an entry whose number does not parse.
-struct EntryFormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 using TErrorEvent = std::function<void(QObject* Sender, uint32_t ErrCode, const QString& ErrStr)>;
 using TMMNotifyEvent = std::function<void(QObject* Sender, TMessage& Msg)>;
 
-inline constexpr int MaxTracks = 101;     // room in the track tables (1..101)
-inline constexpr int MaxDiscTracks = 99;  // what an audio disc can hold
+inline constexpr int MaxTracks = 101;  // room in the track tables (1..101)
 
 class TCdPlayer : public QObject {
     Q_OBJECT
@@ -162,3 +157,13 @@ private:
 
 // Unit-level flag: true while a device is open in this process.
 extern bool DeviceOpen;
+
+// What SetControls and ShowDiscInfo do to the bound controls, on the player's thread. The
+// widget layer brings it (player/WidgetBinding.cpp) into every program that links the window;
+// a program without it, such as the command-line tool that binds nothing, touches no control.
+struct ControlBinding {
+    void (*SetControls)(TCdPlayer& player, bool Play, bool Pause, bool Stop, bool Eject, bool Next,
+                        bool Prev, bool Step, bool Back);
+    void (*ShowDiscInfo)(TCdPlayer& player);
+};
+void InstallControlBinding(const ControlBinding* binding);

@@ -157,6 +157,12 @@ private:
     QString EntryIn(const QString& category) const {
         return Folder() + category + QLatin1Char('/') + Id;
     }
+    // A store as the CDDB dialog makes it: the player tells whether its disc is listed.
+    void Store(const QString& folder, const QString& category, const QString& discId,
+               const QStringList& lines) {
+        StoreEntry(folder, category, discId, lines,
+                   [this] { return player->FindLocalEntry(false); });
+    }
 
 private slots:
     void init() {
@@ -298,7 +304,7 @@ private slots:
     }
 
     void firstStoreCreatesTheIndex() {
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
         QCOMPARE(ReadBytes(Index()), Id.toLatin1() + "=rock\r\n");
         QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("A / B")));
         QVERIFY(player->FindLocalEntry(false));
@@ -314,8 +320,8 @@ private slots:
         const QByteArray listed = Minimal("Listed / Entry");
         QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), listed));
         player->Category = QStringLiteral("misc");
-        StoreEntry(*player, Folder(), QStringLiteral("misc"), Id,
-                   ReadLog(QStringLiteral("Received / Entry"), QStringLiteral("misc")));
+        Store(Folder(), QStringLiteral("misc"), Id,
+              ReadLog(QStringLiteral("Received / Entry"), QStringLiteral("misc")));
         QCOMPARE(ReadBytes(Index()), index);
         QCOMPARE(player->Category, QStringLiteral("rock"));
         QCOMPARE(player->Artist, QStringLiteral("Listed"));
@@ -325,9 +331,9 @@ private slots:
     }
 
     void sameDiscAgainOverwritesTheEntry() {
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
         const QByteArray index = ReadBytes(Index());
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
+        Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
         QCOMPARE(ReadBytes(Index()), index);
         QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("C / D")));
         QCOMPARE(QDir(Folder() + QStringLiteral("rock")).entryList(QDir::Files), QStringList{Id});
@@ -337,7 +343,7 @@ private slots:
     void storesTheBytesReceived() {
         QStringList log = ReadLog(QString::fromLatin1("Mot\xf6rhead / \xc3\xa4"));
         log.insert(11, QStringLiteral("TTITLE0=\u20ac"));  // nothing sent this, but it must fit
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, log);
+        Store(Folder(), QStringLiteral("rock"), Id, log);
         const QByteArray bytes = ReadBytes(EntryIn(QStringLiteral("rock")));
         QVERIFY(bytes.contains("\r\nDTITLE=Mot\xf6rhead / \xc3\xa4\r\n"));
         QVERIFY(bytes.contains("\r\nTTITLE0=\xe2\x82\xac\r\n"));
@@ -346,7 +352,7 @@ private slots:
     // An index that a hand edit left without its last line end still gets a line of its own.
     void appendsOnALineOfItsOwn() {
         QVERIFY(WriteBytes(Index(), "00000001=jazz"));
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
+        Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("A / B")));
         QCOMPARE(ReadBytes(Index()), "00000001=jazz\r\n" + Id.toLatin1() + "=rock\r\n");
     }
 
@@ -377,7 +383,7 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(QString, category);
         QFETCH(QString, discId);
-        StoreEntry(*player, Folder(), category, discId, log);
+        Store(Folder(), category, discId, log);
         QCOMPARE(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
         QCOMPARE(QDir(env->root()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -389,7 +395,7 @@ private slots:
         const QByteArray index = Id.toLatin1() + "=rock\r\n";
         QVERIFY(WriteBytes(Index(), index));
         QVERIFY(WriteBytes(EntryIn(QStringLiteral("rock")), "# Revision: x\r\nDTITLE=A / B\r\n"));
-        StoreEntry(*player, Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
+        Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("C / D")));
         QCOMPARE(ReadBytes(Index()), index);
         QCOMPARE(ReadBytes(EntryIn(QStringLiteral("rock"))), StoredBytes(QStringLiteral("C / D")));
     }
@@ -422,8 +428,7 @@ private slots:
                 full = std::make_unique<FullDisk>(
                     [](const QString& name) { return name == QLatin1String("Where.txt"); });
             }
-            StoreEntry(*player, Folder(), QStringLiteral("rock"), Id,
-                       ReadLog(QStringLiteral("New / Entry")));
+            Store(Folder(), QStringLiteral("rock"), Id, ReadLog(QStringLiteral("New / Entry")));
         }
         QCOMPARE(ReadBytes(Index()), index);
         if (how == QLatin1String("index")) {
