@@ -116,7 +116,7 @@ int FakeServer::requestCount() const {
 }
 
 QString FakeServer::fixtureDatabase() {
-    return qEnvironmentVariable("ONDRIX_CDDB_FIXTURES");
+    return qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/cddb");
 }
 
 QByteArray FixtureFile(const QString& relativePath) {

@@ -21,7 +21,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void RunCommand(QAction* command, const std::function<bool(TConnect&)>& step = {
 // A user's machine: fresh folders, a working folder of its own, drive E: holding the disc, and
 // settings from an earlier run with a valid address and the fake server as the chosen site.
 struct Desk {
-    TestEnv env;
+    WindowTestEnv env;
     ManualClock clock;
     QTemporaryDir work;
     QString oldWorkingFolder = QDir::currentPath();

@@ -20,7 +20,7 @@
 #include "platform/tcp/TTCP.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ QString ReadLine(const QString& category, const QString& id) {
 // One test's world: a fresh database folder, a working folder of its own, a player with the
 // controls it shows the disc in, and the settings of a user with a valid address.
 struct World {
-    TestEnv env;
+    WindowTestEnv env;
     QTemporaryDir work;
     QString oldWorkingFolder = QDir::currentPath();
     TCdPlayer player;

@@ -13,7 +13,7 @@
 #include "main/Main_u.h"
 #include "platform/cdrom/Disc.h"
 #include "support/TestDiscs.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 namespace dialogtest {
 
@@ -33,7 +33,7 @@ public:
     bool loaded();
     TMain* operator->() { return main.get(); }
     TMain& w() { return *main; }
-    const TestEnv& env() const { return home; }
+    const WindowTestEnv& env() const { return home; }
     ManualClock& clock() { return clk; }
 
     // Selects a track-list item as the user does.
@@ -45,7 +45,7 @@ public:
     bool drivePlays();
 
 private:
-    TestEnv home;
+    WindowTestEnv home;
     ManualClock clk;
     std::unique_ptr<TMain> main;
 };

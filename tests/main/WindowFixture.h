@@ -11,7 +11,7 @@
 #include "platform/cdrom/Disc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestDiscs.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 namespace windowtest {
 
@@ -62,7 +62,7 @@ public:
     bool enabled(const char* name) const;
 
 private:
-    TestEnv env;
+    WindowTestEnv env;
     ManualClock clk;
     std::unique_ptr<TMain> main;
 };

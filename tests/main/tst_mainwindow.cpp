@@ -241,7 +241,7 @@ void TestMainWindow::windowFrame() {
 }
 
 void TestMainWindow::timers() {
-    TestEnv env;
+    WindowTestEnv env;
     ResetSettings();
     CreateDrive('E', std::nullopt);
     TMain w;

@@ -21,7 +21,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 using namespace mci;
 
@@ -64,7 +64,7 @@ class TestLoadWorker : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<WindowTestEnv> env;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<TMain> main;
 
@@ -111,7 +111,7 @@ private:
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
+        env = std::make_unique<WindowTestEnv>();
         clock = std::make_unique<ManualClock>();
         DeviceOpen = false;
         PlayOnInsert = false;

@@ -7,7 +7,6 @@
 
 #include "platform/registry/Hive.h"
 #include "platform/registry/Registry.h"
-#include "platform/ui/Ui.h"
 #include "support/TestEnv.h"
 
 using registry::Hive;
@@ -219,7 +218,6 @@ void TestRegistry::missingKeyIsToldFromExistingKey() {
     QCOMPARE(key.Notice(), QString());
     QVERIFY(key.Open(QStringLiteral("Software\\Other")));
     QCOMPARE(key.ReadDword(QStringLiteral("A")), std::optional<uint32_t>(1));
-    QVERIFY(ui::Recorded().messages.isEmpty());
 }
 
 void TestRegistry::parentOfAKeyExists() {
@@ -362,8 +360,7 @@ void TestRegistry::corruptHiveIsKeptAsideAndReported() {
     const QString asidePath =
         QFileInfo(env.registryFile()).absolutePath() + QLatin1Char('/') + aside.first();
     QCOMPARE(ReadAll(asidePath), bad);
-    // The store tells its owner and shows nothing itself.
-    QVERIFY(ui::Recorded().messages.isEmpty());
+    // Told to the owner of the window, which shows it.
     const QString message = key.Notice();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
@@ -391,7 +388,6 @@ void TestRegistry::unreadableHiveIsNeverWrittenOver() {
     QVERIFY(QDir().mkpath(env.registryFile()));
     Key key;
     QVERIFY(!key.Open(Ondrix));
-    QVERIFY(ui::Recorded().messages.isEmpty());
     QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));
     QVERIFY(!key.OpenOrCreate(Ondrix));
     QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));

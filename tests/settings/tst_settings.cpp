@@ -31,7 +31,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
-#include "support/TestEnv.h"
+#include "support/WindowTestEnv.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ void TestSettings::cleanup() {
 }
 
 void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen first;
@@ -268,7 +268,7 @@ void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
 }
 
 void TestSettings::withoutSaveOnExitNothingIsWritten() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
@@ -293,7 +293,7 @@ void TestSettings::withoutSaveOnExitNothingIsWritten() {
 }
 
 void TestSettings::untouchedDisplaySurvivesASave() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
@@ -317,7 +317,7 @@ void TestSettings::untouchedDisplaySurvivesASave() {
 }
 
 void TestSettings::savedHiveHoldsTheFifteenValues() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
     Seen seen;
@@ -379,7 +379,7 @@ void TestSettings::savedHiveHoldsTheFifteenValues() {
 }
 
 void TestSettings::storedValuesAreApplied() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({
@@ -421,7 +421,7 @@ void TestSettings::storedValuesAreApplied() {
 }
 
 void TestSettings::missingValuesKeepTheWindowsDefaults() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     // A key with most values missing and two of them of the other type.
@@ -461,7 +461,7 @@ void TestSettings::storedDriveIndex() {
     QFETCH(QString, letters);
     QFETCH(qint64, stored);
     QFETCH(QString, chosen);
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(letters);
     if (stored >= 0) {
@@ -478,7 +478,7 @@ void TestSettings::storedDriveIndex() {
 }
 
 void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QByteArray bad = "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n\"Intro Time\"=12\n";
@@ -505,7 +505,7 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
 // The store tells why it leaves the file alone, and the window shows it: once when the
 // settings are read, once when they would be saved.
 void TestSettings::unreadableHiveIsReportedAtStartAndAtExit() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     QVERIFY(QDir().mkpath(env.registryFile()));
@@ -525,7 +525,7 @@ void TestSettings::unreadableHiveIsReportedAtStartAndAtExit() {
 }
 
 void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString blocker = env.root() + QStringLiteral("/plainfile");
@@ -545,7 +545,7 @@ void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
 }
 
 void TestSettings::preferencesCommandOpensTheDialog() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", 17, {}}});
@@ -570,7 +570,7 @@ void TestSettings::preferencesCommandOpensTheDialog() {
 }
 
 void TestSettings::withoutSitesFileTheDefaultSiteIsChosen() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Sites", 0, {}}});
@@ -608,7 +608,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
     QFETCH(int, selected);
     QFETCH(int, siteIndex);
     QFETCH(QString, siteName);
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), file);
@@ -625,7 +625,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
 }
 
 void TestSettings::unreadableSitesFileStillFillsTheDialog() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     QVERIFY(QDir().mkpath(env.databaseFolder() + QStringLiteral("Sites.txt")));
@@ -673,7 +673,7 @@ void TestSettings::introLengthShownAndStored() {
     QFETCH(int, stored);
     QFETCH(int, step);
     QFETCH(int, shown);
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Intro Time", static_cast<uint32_t>(stored), {}}});
@@ -689,7 +689,7 @@ void TestSettings::introLengthShownAndStored() {
 }
 
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}});
@@ -729,7 +729,7 @@ void TestSettings::choosers_data() {
 void TestSettings::choosers() {
     QFETCH(bool, font);
     QFETCH(bool, confirm);
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Display Color", 0x00FFFFFF, {}}, {"Panel Color", 0, {}}});
@@ -789,7 +789,7 @@ void TestSettings::fontChooserConfirmedUntouchedKeepsTheFace() {
     // The display's face is a Windows face that only a substitute draws; the platform's
     // chooser lists it as the nearest face it knows. Confirming with only a new colour must
     // not put that other face on the display.
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
@@ -814,7 +814,7 @@ void TestSettings::fontChooserConfirmedUntouchedKeepsTheFace() {
 }
 
 void TestSettings::previewShowsItsCaptionsWhole() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     Seen seen;
@@ -829,7 +829,7 @@ void TestSettings::previewShowsItsCaptionsWhole() {
 }
 
 void TestSettings::okWithoutChangesLeavesEverything() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), "a 80 /x\r\nb 80 /y\r\n");
@@ -867,7 +867,7 @@ void TestSettings::okWithoutChangesLeavesEverything() {
 }
 
 void TestSettings::everyWayOfClosingStoresWhatIsShown() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"Play", 0, {}}});
@@ -900,7 +900,7 @@ void TestSettings::everyWayOfClosingStoresWhatIsShown() {
 }
 
 void TestSettings::refreshReloadsTheSites() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString sites = env.databaseFolder() + QStringLiteral("Sites.txt");
@@ -930,7 +930,7 @@ void TestSettings::refreshReloadsTheSites() {
 }
 
 void TestSettings::refreshWithAnInvalidAddressIsRefused() {
-    TestEnv env;
+    WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     StoreSettings({{"EMail", {}, QStringLiteral("nobody")}});

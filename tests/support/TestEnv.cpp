@@ -5,8 +5,6 @@
 #include <QtTest>
 
 #include "platform/cdrom/Clock.h"
-#include "platform/shell/Shell.h"
-#include "platform/ui/Ui.h"
 
 TestEnv::TestEnv() {
     QVERIFY2(dir.isValid(), "no temporary folder");
@@ -26,15 +24,9 @@ TestEnv::TestEnv() {
     QVERIFY(hive.open(QIODevice::WriteOnly));
     hive.write("[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\r\n");
     hive.close();
-    ui::SetRecording(true);
-    ui::ClearRecord();
-    shell::RecordedOpens().clear();
 }
 
-TestEnv::~TestEnv() {
-    ui::ClearRecord();
-    shell::RecordedOpens().clear();
-}
+TestEnv::~TestEnv() = default;
 
 QString TestEnv::drivesFolder() const {
     return dir.path() + QStringLiteral("/drives");

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh home for one test: temporary folders for the virtual drives, the database and the
-// settings, message boxes and shell opens recorded, and a manual clock for the drives.
+// settings, and a manual clock for the drives. Tests of the window layer take WindowTestEnv,
+// which records message boxes and shell opens too.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -9,7 +10,7 @@
 class TestEnv {
 public:
     TestEnv();
-    ~TestEnv();
+    virtual ~TestEnv();
     TestEnv(const TestEnv&) = delete;
     TestEnv& operator=(const TestEnv&) = delete;
 
