@@ -94,17 +94,17 @@ void Toc::Execute() {
     TCdPlayer* player = nullptr;
     Ui([&] { player = main->Player; });
 
-    // 1, 2.
+    // 1, 2. No disc poll while the disc loads, and no control to press meanwhile.
     Ui([&] { main->Timer1->stop(); });
     Ui([&] { DisableForLoad(*main); });
 
-    // 3. Leaves the device in MSF format.
+    // 3. The table of contents, the identifier and the names; leaves the device in MSF format.
     if (!player->LoadDisc()) {
         EndWithoutDisc(player);
         return;
     }
 
-    // 4, 5.
+    // 4, 5. The status bar: the total play time, then the track count.
     Ui([&] {
         const int32_t length = player->DiscLength;
         main->StatusPanels[0]->setText(QStringLiteral("Total Play: %1:%2")
@@ -115,7 +115,7 @@ void Toc::Execute() {
     // 6. Every position from here on is TMSF.
     player->SetTimeFormat(MCI_FORMAT_TMSF);
 
-    // 7.
+    // 7. Random order shuffles the new track list.
     bool random = false;
     Ui([&] { random = main->RandomOrder->isChecked(); });
     if (random) {
@@ -172,14 +172,14 @@ void Toc::Execute() {
     // 9. The title alone, without "nn) ".
     Ui([&] { main->List->setToolTip(main->List->currentText().mid(4)); });
 
-    // 10.
+    // 10. The CDDB commands need a valid e-mail address.
     Ui([&] {
         const bool valid = IsValidEMail(EMail);
         main->RetrievefromCDDB1->setEnabled(valid);
         main->SubmittoCDDB1->setEnabled(valid);
     });
 
-    // 11.
+    // 11. The controls come back.
     Ui([&] {
         main->DriveLetters->setEnabled(true);
         main->List->setEnabled(true);
@@ -191,7 +191,7 @@ void Toc::Execute() {
         main->Panel->setEnabled(true);
     });
 
-    // 12, 13.
+    // 12, 13. The disc poll again, and the focus on the drive selector.
     Ui([&] { main->Timer1->start(); });
     Ui([&] { FocusDriveLetters(*main); });
 }
