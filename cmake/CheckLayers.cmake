@@ -1,0 +1,66 @@
+# Checks that a layer reaches no layer above it. Run with cmake -P:
+#   -DMODE=sources -DROOT=<source folder> -DSOURCES=<files, joined by |> -DQT_INCLUDE=<Qt's
+#    include folder> [-DUPPER=<more folders above>] [-DEXPECT=<offences>]: no file includes a
+#    header of Qt's widget, GUI, SVG or D-Bus modules (bare or with its module folder), nor one
+#    of the window's own folders or of UPPER.
+#   -DMODE=programs -DREADELF=<readelf> -DPROGRAMS=<files, joined by |>: no program needs a Qt
+#    widget, GUI, SVG or D-Bus library.
+# EXPECT (0 unless given) is how many offences there must be, so the check can be shown to fail.
+cmake_minimum_required(VERSION 3.25)
+
+set(upper_modules QtWidgets QtGui QtSvg QtSvgWidgets QtDBus QtOpenGL QtOpenGLWidgets QtPrintSupport
+    QtMultimediaWidgets)
+set(upper_folders main/ dialogs/ cddb/ desktop/ platform/ui/ platform/shell/ ${UPPER})
+if(NOT DEFINED EXPECT)
+  set(EXPECT 0)
+endif()
+set(offences 0)
+
+if(MODE STREQUAL "sources")
+  string(REPLACE "|" ";" files "${SOURCES}")
+  foreach(file IN LISTS files)
+    if(NOT IS_ABSOLUTE "${file}")
+      set(file "${ROOT}/${file}")
+    endif()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
+      set(why "")
+      foreach(module IN LISTS upper_modules)
+        if(header MATCHES "^${module}/" OR (NOT header MATCHES "/" AND EXISTS "${QT_INCLUDE}/${module}/${header}"))
+          set(why "a header of ${module}")
+          break()
+        endif()
+      endforeach()
+      foreach(folder IN LISTS upper_folders)
+        string(FIND "${header}" "${folder}" at)
+        if(at EQUAL 0)
+          set(why "a header of a layer above")
+        endif()
+      endforeach()
+      if(why)
+        message("${file}: includes ${header}, ${why}")
+        math(EXPR offences "${offences} + 1")
+      endif()
+    endforeach()
+  endforeach()
+elseif(MODE STREQUAL "programs")
+  string(REPLACE "|" ";" programs "${PROGRAMS}")
+  foreach(program IN LISTS programs)
+    execute_process(COMMAND "${READELF}" -d "${program}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${READELF} could not read ${program}")
+    endif()
+    string(REGEX MATCHALL "libQt6(Widgets|Gui|Svg|DBus)[^]]*" needed "${dynamic}")
+    foreach(library IN LISTS needed)
+      message("${program}: needs ${library}")
+      math(EXPR offences "${offences} + 1")
+    endforeach()
+  endforeach()
+else()
+  message(FATAL_ERROR "MODE sources or programs")
+endif()
+
+if(NOT offences EQUAL EXPECT)
+  message(FATAL_ERROR "${offences} offences, expected ${EXPECT}")
+endif()
