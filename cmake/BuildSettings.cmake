@@ -1,6 +1,9 @@
 # Texts and addresses fixed when the program is built.
 include(GNUInstallDirs)
 set(ONDRIX_VERSION_TEXT "1.32" CACHE STRING "Version shown and sent to CDDB servers")
+# The desktop's name for the program: the AppStream id, the names of the desktop entry and the
+# icon, the window's application id and the media player's desktop entry.
+set(ONDRIX_APP_ID "invalid.ondrix.ondrix" CACHE STRING "Reverse-DNS id of the program on the desktop")
 set(ONDRIX_SUPPORT_EMAIL "support@ondrix.invalid" CACHE STRING "The maker's support e-mail address")
 set(ONDRIX_WEB_PAGE "https://ondrix.invalid/" CACHE STRING "The maker's web page")
 set(ONDRIX_CDDB_HOST "gnudb.gnudb.org" CACHE STRING "Default CDDB server host (HTTP, port 80)")

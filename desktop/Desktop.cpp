@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
+#include "BuildSettings.h"
 #include "desktop/Mpris.h"
 #include "desktop/Notifier.h"
 #include "desktop/Remote.h"
@@ -29,7 +30,7 @@ Integration::~Integration() = default;
 
 Integration* Attach(TMain* window) {
     // The desktop matches the window to its entry (icon, name, media controls) by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ondrix"));
+    QGuiApplication::setDesktopFileName(QLatin1String(build_settings::AppId));
     // Asked once: without a session bus Qt gives an unconnected bus and says nothing.
     return new Integration(window, QDBusConnection::sessionBus(),
                            QSystemTrayIcon::isSystemTrayAvailable());

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "BuildSettings.h"
+
 namespace desktop {
 
 class Remote;
@@ -43,7 +45,7 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Ondrix"); }
-    QString desktopEntry() const { return QStringLiteral("ondrix"); }
+    QString desktopEntry() const { return QLatin1String(build_settings::AppId); }
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 

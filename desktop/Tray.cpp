@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "BuildSettings.h"
 #include "desktop/Remote.h"
 #include "main/Main_u.h"
 
@@ -27,7 +28,7 @@ QIcon ProgramIcon(const TMain* window) {
     if (!QApplication::windowIcon().isNull()) {
         return QApplication::windowIcon();
     }
-    return QIcon::fromTheme(QStringLiteral("ondrix"),
+    return QIcon::fromTheme(QLatin1String(build_settings::AppId),
                             QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon));
 }
 

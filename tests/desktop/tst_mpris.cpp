@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "BuildSettings.h"
 #include "DesktopTestSupport.h"
 #include "database/misc_u.h"
 #include "desktop/Mpris.h"
@@ -203,7 +204,9 @@ void TestMpris::applicationProperties() {
     BusClient client;
     const QVariantMap root = client.getAll(RootInterface);
     QCOMPARE(root.value(QStringLiteral("Identity")).toString(), QStringLiteral("Ondrix"));
-    QCOMPARE(root.value(QStringLiteral("DesktopEntry")).toString(), QStringLiteral("ondrix"));
+    // The desktop entry's name, without ".desktop".
+    QCOMPARE(root.value(QStringLiteral("DesktopEntry")).toString(),
+             QLatin1String(build_settings::AppId));
     QCOMPARE(root.value(QStringLiteral("CanQuit")).toBool(), true);
     QCOMPARE(root.value(QStringLiteral("CanRaise")).toBool(), true);
     QCOMPARE(root.value(QStringLiteral("HasTrackList")).toBool(), false);
