@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/audio/FrameSource.h"
+#include "platform/audio/Pcm.h"
 
 namespace audio {
 namespace {
@@ -21,7 +22,8 @@ void SwapBytes(uint8_t* data, size_t bytes) {
 }
 
 bool IsStored(AudioFormat f) {
-    return f == AudioFormat::Binary || f == AudioFormat::Motorola || f == AudioFormat::Wave;
+    return f == AudioFormat::Binary || f == AudioFormat::Motorola || f == AudioFormat::Wave ||
+           f == AudioFormat::Decoded;
 }
 
 }  // namespace
@@ -91,7 +93,34 @@ int DiscSource::read(int32_t frame, int count, uint8_t* out) {
     if (e.format == AudioFormat::Cdda) {
         return drive(e.file).read(frame, n, out);
     }
+    if (e.format == AudioFormat::Decoded) {
+        return readDecoded(e, frame, n, out);
+    }
     return readFile(e, frame, n, out);
+}
+
+int DiscSource::readDecoded(const AudioExtent& e, int32_t frame, int count, uint8_t* out) {
+    auto found = decoded.find(e.file);
+    if (found == decoded.end()) {
+        found = decoded.emplace(e.file, cdrom::AudioFile::open(e.file)).first;
+    }
+    cdrom::AudioFile* file = found->second.get();
+    if (!file) {
+        return -1;
+    }
+    const int64_t first = e.byteOffset / BytesPerSample + SampleOfFrame(frame - e.start);
+    const int64_t wanted = int64_t(count) * SamplesPerFrame;
+    const int64_t got = file->read(first, wanted, out);
+    if (got < 0) {
+        return -1;
+    }
+    if (got < wanted && first + got >= file->samples()) {
+        // The file ends inside its last frame: the rest is silence, as for a raw file.
+        std::memset(out + got * BytesPerSample, 0, size_t(wanted - got) * BytesPerSample);
+        return count;
+    }
+    const int frames = static_cast<int>(got / SamplesPerFrame);
+    return frames > 0 ? frames : -1;
 }
 
 int DiscSource::readFile(const AudioExtent& e, int32_t frame, int count, uint8_t* out) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cdrom/AudioFile.h"
 #include "platform/cdrom/Disc.h"
 
 namespace audio {
@@ -32,9 +33,9 @@ public:
 std::unique_ptr<FrameSource> OpenCddaSource(const std::string& device);
 
 // The audio of a disc as its extents place it: files read as they lie (MOTOROLA files turned
-// to little-endian), drives read digitally, gaps and data tracks as silence, and frames past
-// the end of a file as silence too (a last frame cut short). A file that cannot be opened or
-// read fails the read. Frames outside every extent are silence.
+// to little-endian), FLAC, AIFF and wide WAVE files decoded, drives read digitally, gaps and data
+// tracks as silence, and frames past the end of a file as silence too (a last frame cut short). A
+// file that cannot be opened or read fails the read. Frames outside every extent are silence.
 class DiscSource final : public FrameSource {
 public:
     explicit DiscSource(cdrom::Disc disc);
@@ -48,10 +49,13 @@ public:
 
 private:
     int readFile(const cdrom::AudioExtent& e, int32_t frame, int count, uint8_t* out);
+    int readDecoded(const cdrom::AudioExtent& e, int32_t frame, int count, uint8_t* out);
     FrameSource& drive(const std::string& device);
 
     cdrom::Disc disc;
     std::map<std::string, int> files;  // open descriptors by path; -1: cannot be opened
+    // Open decoders by path, each standing where its last read ended; null: cannot be opened.
+    std::map<std::string, std::unique_ptr<cdrom::AudioFile>> decoded;
     std::map<std::string, std::unique_ptr<FrameSource>> drives;
 };
 

@@ -9,8 +9,12 @@
 #include <QtEndian>
 #include <vector>
 
+#include "platform/cdrom/AudioFile.h"
+
 namespace cdrom {
 namespace {
+
+constexpr int SamplesPerFrame = 588;
 
 struct CueFile {
     QString path;  // absolute
@@ -59,6 +63,13 @@ bool SplitWords(const QString& line, QStringList& words) {
         i = end;
     }
     return true;
+}
+
+// REM lines hold whatever the ripper noted (genre, date, disc id, gain, its own name).
+bool IsRemark(const QString& line) {
+    const QString t = line.trimmed();
+    return t.left(3).compare(QLatin1String("REM"), Qt::CaseInsensitive) == 0 &&
+           (t.size() == 3 || t.at(3).isSpace());
 }
 
 // "mm:ss:ff" in frames, or -1.
@@ -153,6 +164,9 @@ std::optional<Disc> Parser::run(QString* error) {
         if (!ok) {
             break;
         }
+        if (IsRemark(line)) {
+            continue;  // free text, quotes and all
+        }
         if (!SplitWords(line, words)) {
             ok = fail(QStringLiteral("a quote is not closed"));
         } else if (!words.isEmpty()) {
@@ -209,32 +223,43 @@ bool Parser::onFile(const QStringList& words) {
         }
     }
     CueFile f;
-    const QString type = words[2].toUpper();
-    if (type == QLatin1String("BINARY")) {
-        f.format = AudioFormat::Binary;
-    } else if (type == QLatin1String("MOTOROLA")) {
-        f.format = AudioFormat::Motorola;
-    } else if (type == QLatin1String("WAVE")) {
-        f.format = AudioFormat::Wave;
-    } else {
-        return fail(QStringLiteral("file type %1 is not supported (BINARY, MOTOROLA or WAVE)")
-                        .arg(words[2]));
-    }
     f.path = ResolveFile(sheet_.absoluteDir(), words[1]);
     QFile data(f.path);
     if (!data.open(QIODevice::ReadOnly)) {
         return fail(
             QStringLiteral("cannot open FILE \"%1\": %2").arg(words[1], data.errorString()));
     }
+    // The type word is a hint at best: rippers call FLAC and AIFF files WAVE, so what the file
+    // begins with decides, and only a file without a header is raw frames.
+    const QByteArray head = data.read(12);
+    const QString type = words[2].toUpper();
+    const bool raw = (type == QLatin1String("BINARY") || type == QLatin1String("MOTOROLA")) &&
+                     !LooksLikeAudioFile(head);
     int64_t bytes = data.size();
-    if (f.format == AudioFormat::Wave) {
-        QString why;
-        const std::optional<WaveData> wave = FindWaveData(data, &why);
-        if (!wave) {
-            return fail(QStringLiteral("FILE \"%1\": %2").arg(words[1], why));
+    if (raw) {
+        f.format = type == QLatin1String("BINARY") ? AudioFormat::Binary : AudioFormat::Motorola;
+    } else {
+        // A WAVE file of CD audio is read as it lies; every other file is decoded.
+        QString waveWhy;
+        const std::optional<WaveData> wave = FindWaveData(data, &waveWhy);
+        if (wave) {
+            f.format = AudioFormat::Wave;
+            f.dataOffset = wave->offset;
+            bytes = wave->size;
+        } else {
+            QString why;
+            bool decodable = false;
+            const std::unique_ptr<AudioFile> audio =
+                AudioFile::open(f.path.toStdString(), &why, &decodable);
+            if (!audio) {
+                // A broken RIFF file: our own reading says best what is wrong with it.
+                const bool riff = head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+                return fail(QStringLiteral("FILE \"%1\": %2")
+                                .arg(words[1], riff && !decodable ? waveWhy : why));
+            }
+            f.format = AudioFormat::Decoded;
+            bytes = audio->samples() * (BytesPerFrame / SamplesPerFrame);
         }
-        f.dataOffset = wave->offset;
-        bytes = wave->size;
     }
     f.frames = (bytes + BytesPerFrame - 1) / BytesPerFrame;
     f.base = files_.empty() ? 0 : files_.back().base + files_.back().frames;

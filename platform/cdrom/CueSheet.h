@@ -16,8 +16,10 @@ class QIODevice;
 namespace cdrom {
 
 // The disc of a CUE sheet, its FILE names taken relative to the sheet's folder (a name that
-// differs from the file's only in letter case is found too). Nothing on failure, with the
-// reason in *error: the line it lies on, and what is wrong there.
+// differs from the file's only in letter case is found too). Files are raw frames (BINARY,
+// MOTOROLA), or FLAC, WAVE or AIFF audio of 44,100 Hz stereo whatever type the sheet gives
+// them; a decoded file holds as many frames as its samples fill, 588 a frame. Nothing on
+// failure, with the reason in *error: the line it lies on, and what is wrong there.
 std::optional<Disc> ReadCueSheet(const QString& path, QString* error = nullptr);
 
 struct WaveData {

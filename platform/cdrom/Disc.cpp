@@ -78,13 +78,15 @@ const char* AudioFormatName(AudioFormat format) {
             return "wave";
         case AudioFormat::Cdda:
             return "cdda";
+        case AudioFormat::Decoded:
+            return "decoded";
     }
     return "silence";
 }
 
 bool AudioFormatFromName(const QString& name, AudioFormat& out) {
     for (AudioFormat f : {AudioFormat::Silence, AudioFormat::Binary, AudioFormat::Motorola,
-                          AudioFormat::Wave, AudioFormat::Cdda}) {
+                          AudioFormat::Wave, AudioFormat::Cdda, AudioFormat::Decoded}) {
         if (name == QLatin1String(AudioFormatName(f))) {
             out = f;
             return true;

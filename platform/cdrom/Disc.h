@@ -21,6 +21,8 @@ enum class AudioFormat {
     Motorola,  // raw frames, big-endian samples
     Wave,      // the data chunk of a RIFF WAVE file (little-endian samples)
     Cdda,      // read from a drive: the file is its device, the frame the disc's own
+    Decoded,   // a FLAC, WAVE or AIFF file decoded to CD audio; the byte offset counts in
+               // that audio (4 bytes a stereo sample), not in the file
 };
 
 // A run of frames that lie one after the other on the disc and in one file.

@@ -1,6 +1,6 @@
 // Where a disc's audio comes from: the files of a CUE sheet as the extents place them (raw,
-// big-endian and WAVE data, gaps, data tracks, a file cut short, a file gone), and a disc
-// image read as a drive through libcdio's CD-DA reading.
+// big-endian and WAVE data, decoded FLAC, AIFF and 24-bit WAVE, gaps, data tracks, a file cut
+// short, a file gone), and a disc image read as a drive through libcdio's CD-DA reading.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include "platform/audio/FrameSource.h"
 #include "platform/audio/ToneImage.h"
 #include "platform/cdrom/CueSheet.h"
+#include "support/AudioImages.h"
 
 using namespace audio;
 
@@ -61,6 +62,9 @@ private slots:
     void audioDataOfDiscs();
     void imageReadAsADrive();
     void driveThatCannotBeOpenedFailsItsReads();
+    void decodedFilesReadLikeTheirTwin_data();
+    void decodedFilesReadLikeTheirTwin();
+    void decodedFileGoneFailsItsReads();
 
 private:
     QTemporaryDir dir;
@@ -192,6 +196,89 @@ void TestDiscSource::driveThatCannotBeOpenedFailsItsReads() {
     std::vector<uint8_t> out(cdrom::BytesPerFrame);
     QCOMPARE(drive->read(150, 1, out.data()), -1);
     QCOMPARE(drive->read(151, 1, out.data()), -1);
+}
+
+void TestDiscSource::decodedFilesReadLikeTheirTwin_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("perTrack");
+
+    for (const bool perTrack : {false, true}) {
+        const char* layout = perTrack ? "one file a track" : "one file";
+        QTest::addRow("FLAC, %s", layout) << int(AudioKind::Flac) << "flac" << perTrack;
+        QTest::addRow("AIFF, %s", layout) << int(AudioKind::Aiff) << "aiff" << perTrack;
+        // Its low bits are not the disc's: the 16 above them come back unchanged.
+        QTest::addRow("24-bit WAVE, %s", layout) << int(AudioKind::Wave24) << "wav" << perTrack;
+    }
+}
+
+// Every frame, read on from the last or after a jump either way, holds the samples of the
+// 16-bit WAVE twin, which is read as it lies; the frame the files end in ends in silence.
+void TestDiscSource::decodedFilesReadLikeTheirTwin() {
+    QFETCH(int, kind);
+    QFETCH(QString, ext);
+    QFETCH(bool, perTrack);
+
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Wave16, QStringLiteral("twin.wav")));
+    QVERIFY(images.write(AudioKind(kind), ext));
+    auto sheet = [&](const QString& e) {
+        return perTrack ? images.perTrackSheet(e) : images.wholeSheet(e);
+    };
+    QString why;
+    const std::optional<cdrom::Disc> twinDisc = images.read(sheet("twin.wav"), &why, "twin.cue");
+    QVERIFY2(twinDisc, qPrintable(why));
+    const std::optional<cdrom::Disc> disc = images.read(sheet(ext), &why);
+    QVERIFY2(disc, qPrintable(why));
+    DiscSource twin(*twinDisc);
+    DiscSource decoded(*disc);
+
+    int got = 0;
+    auto compare = [&](int32_t frame, int count) {
+        std::vector<uint8_t> a(size_t(count) * cdrom::BytesPerFrame, 0xAA);
+        std::vector<uint8_t> b(a.size(), 0x55);
+        got = decoded.read(frame, count, a.data());
+        QCOMPARE(got, twin.read(frame, count, b.data()));
+        QVERIFY(got > 0);
+        QVERIFY2(std::memcmp(a.data(), b.data(), size_t(got) * cdrom::BytesPerFrame) == 0,
+                 qPrintable(QStringLiteral("frames from %1").arg(frame)));
+    };
+    // On from the start to the lead-out, in reads as the reading thread asks for them.
+    for (int32_t frame = 150; frame < disc->toc.leadout;) {
+        compare(frame, 26);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        frame += got;
+    }
+    // Jumps back and forth, across the files' borders, and to the last frame.
+    for (const int32_t frame : {700, 151, 825, 449, 450, 300, 674, 675, 160, 160}) {
+        compare(frame, 3);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    // And what the twin holds is the disc's audio.
+    std::vector<uint8_t> first(cdrom::BytesPerFrame);
+    QCOMPARE(decoded.read(150, 1, first.data()), 1);
+    QVERIFY(std::memcmp(first.data(), PatternAudio(0, 588).constData(), first.size()) == 0);
+    std::vector<uint8_t> last(cdrom::BytesPerFrame, 0xAA);
+    QCOMPARE(decoded.read(825, 1, last.data()), 1);
+    QVERIFY(std::memcmp(last.data(), PatternAudio(675 * 588, 100).constData(), 400) == 0);
+    QVERIFY(IsSilent(last.data() + 400, last.size() - 400));
+}
+
+void TestDiscSource::decodedFileGoneFailsItsReads() {
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Flac, QStringLiteral("flac")));
+    QString why;
+    const std::optional<cdrom::Disc> disc = images.read(images.wholeSheet("flac"), &why);
+    QVERIFY2(disc, qPrintable(why));
+    QVERIFY(QFile::remove(images.path("disc.flac")));
+    DiscSource source(*disc);
+    std::vector<uint8_t> out(cdrom::BytesPerFrame);
+    QCOMPARE(source.read(150, 1, out.data()), -1);
+    QCOMPARE(source.read(500, 1, out.data()), -1);
 }
 
 QTEST_GUILESS_MAIN(TestDiscSource)

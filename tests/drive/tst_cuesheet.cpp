@@ -1,5 +1,6 @@
-// CUE sheets: where tracks and the lead-out fall (file sizes, WAVE data chunks, indexes,
-// gaps, several files), where each frame's audio lies, and the errors of broken sheets.
+// CUE sheets: where tracks and the lead-out fall (file sizes, WAVE data chunks, decoded
+// sample counts, indexes, gaps, several files), where each frame's audio lies, the sheets real
+// rippers write, and the errors of broken sheets.
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include "platform/cdrom/CueSheet.h"
+#include "support/AudioImages.h"
 
 using namespace cdrom;
 
@@ -99,6 +101,13 @@ private slots:
     void missingSheet();
     void waveData_data();
     void waveData();
+    void decodedImages_data();
+    void decodedImages();
+    void notADiscsAudio_data();
+    void notADiscsAudio();
+    void rippersSheets_data();
+    void rippersSheets();
+    void exactNameBeforeAnotherCase();
 };
 
 void TestCueSheet::layout_data() {
@@ -237,7 +246,9 @@ void TestCueSheet::malformed_data() {
         << QByteArray("REM x\nTRACK 01 AUDIO\n") << "line 2: TRACK before any FILE";
     QTest::newRow("INDEX before TRACK")
         << QByteArray("FILE a.bin BINARY\nINDEX 01 00:00:00\n") << "line 2: INDEX before any TRACK";
-    QTest::newRow("file type") << QByteArray("FILE a.mp3 MP3\n") << "line 1: file type MP3";
+    QTest::newRow("a type word does not make a file audio")
+        << QByteArray("FILE junk.wav MP3\n")
+        << "line 1: FILE \"junk.wav\": not audio that can be read";
     QTest::newRow("FILE without type")
         << QByteArray("FILE a.bin\n") << "line 1: FILE needs a name and a type";
     QTest::newRow("track type") << QByteArray("FILE a.bin BINARY\nTRACK 01 MODE1/2048\n")
@@ -285,9 +296,12 @@ void TestCueSheet::malformed_data() {
     QTest::newRow("no track") << QByteArray("REM nothing here\n")
                               << "disc.cue: the sheet has no TRACK";
     QTest::newRow("WAVE that is no RIFF")
-        << QByteArray("FILE junk.wav WAVE\n") << "line 1: FILE \"junk.wav\": not a RIFF WAVE file";
+        << QByteArray("FILE junk.wav WAVE\n")
+        << "line 1: FILE \"junk.wav\": not audio that can be read";
     QTest::newRow("WAVE not CD audio")
-        << QByteArray("FILE mono.wav WAVE\n") << "line 1: FILE \"mono.wav\": not CD audio";
+        << QByteArray("FILE mono.wav WAVE\n")
+        << "line 1: FILE \"mono.wav\": holds WAVE audio of 44,100 Hz, mono; a disc's audio is "
+           "44,100 Hz stereo";
     // The name the system opens would be cut at the NUL: another file than the sheet names.
     QTest::newRow("NUL in a FILE name")
         << QByteArray("FILE \"a.bin") + '\0' +
@@ -345,6 +359,183 @@ void TestCueSheet::waveData() {
     QVERIFY2(data, qPrintable(error));
     QCOMPARE(data->offset, offset);
     QCOMPARE(data->size, size);
+}
+
+void TestCueSheet::decodedImages_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("perTrack");
+
+    for (const bool perTrack : {false, true}) {
+        const char* layout = perTrack ? "one file a track" : "one file";
+        QTest::addRow("FLAC, %s", layout) << int(AudioKind::Flac) << "flac" << perTrack;
+        QTest::addRow("AIFF, %s", layout) << int(AudioKind::Aiff) << "aiff" << perTrack;
+        QTest::addRow("24-bit WAVE, %s", layout) << int(AudioKind::Wave24) << "wav" << perTrack;
+    }
+}
+
+// Starts and the lead-out follow from the decoded sample counts, so the image has the table of
+// contents (and the disc id) of its 16-bit WAVE twin.
+void TestCueSheet::decodedImages() {
+    QFETCH(int, kind);
+    QFETCH(QString, ext);
+    QFETCH(bool, perTrack);
+
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Wave16, QStringLiteral("twin.wav")));
+    QVERIFY(images.write(AudioKind(kind), ext));
+    auto sheet = [&](const QString& e) {
+        return perTrack ? images.perTrackSheet(e) : images.wholeSheet(e);
+    };
+    QString error;
+    const std::optional<Disc> twin = images.read(sheet(QStringLiteral("twin.wav")), &error);
+    QVERIFY2(twin, qPrintable(error));
+    const std::optional<Disc> disc = images.read(sheet(ext), &error);
+    QVERIFY2(disc, qPrintable(error));
+
+    // 300 + 225 frames before track 3, and 151 frames of it (the last one cut short).
+    QCOMPARE(Starts(disc->toc), QStringLiteral("150,450,675 / 826"));
+    QCOMPARE(Starts(disc->toc), Starts(twin->toc));
+    for (const AudioExtent& e : twin->extents) {
+        QCOMPARE(e.format, AudioFormat::Wave);
+    }
+    QCOMPARE(disc->extents.size(), twin->extents.size());
+    for (size_t i = 0; i < disc->extents.size(); ++i) {
+        const AudioExtent& e = disc->extents[i];
+        QCOMPARE(e.format, AudioFormat::Decoded);
+        QCOMPARE(e.start, twin->extents[i].start);
+        QCOMPARE(e.frames, twin->extents[i].frames);
+        // Offsets count in the decoded audio: the twin's, less its header.
+        QCOMPARE(e.byteOffset, twin->extents[i].byteOffset - twin->extents.front().byteOffset);
+    }
+}
+
+void TestCueSheet::notADiscsAudio_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("FLAC of 48 kHz")
+        << int(AudioKind::Flac) << 48000 << 2
+        << "FILE \"x\": holds FLAC audio of 48,000 Hz, stereo; a disc's audio is 44,100 Hz stereo";
+    QTest::newRow("mono AIFF") << int(AudioKind::Aiff) << 44100 << 1
+                               << "FILE \"x\": holds AIFF audio of 44,100 Hz, mono";
+    QTest::newRow("24-bit WAVE of 96 kHz, six channels")
+        << int(AudioKind::Wave24) << 96000 << 6
+        << "FILE \"x\": holds WAVE audio of 96,000 Hz, 6 channels";
+}
+
+void TestCueSheet::notADiscsAudio() {
+    QFETCH(int, kind);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QString, message);
+
+    RippedImages images;
+    QVERIFY(WriteAudioFile(images.path(QStringLiteral("x")), AudioKind(kind), PatternAudio(0, 6000),
+                           rate, channels));
+    QString error;
+    QVERIFY(!images.read("FILE x WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", &error));
+    QVERIFY2(error.startsWith(QStringLiteral("disc.cue, line 1: ") + message), qPrintable(error));
+}
+
+void TestCueSheet::rippersSheets_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("starts");
+
+    QTest::newRow("one file a track, gaps at the end of the track before, the whole header")
+        << QByteArray(
+               "REM GENRE \"Progressive Rock\"\nREM DATE 1979\nREM DISCID 2B0A9E04\n"
+               "REM COMMENT \"ExactAudioCopy v1.6\"\nCATALOG 0724384260224\n"
+               "PERFORMER \"Some Band\"\nTITLE \"Some Album\"\nCDTEXTFILE \"Some Album.cdt\"\n"
+               "REM REPLAYGAIN_ALBUM_GAIN -7.89 dB\nREM REPLAYGAIN_ALBUM_PEAK 0.988\n"
+               "FILE \"01 - Intro.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Intro\"\n"
+               "    PERFORMER \"Some Band\"\n    ISRC GBAYE7900001\n"
+               "    REM REPLAYGAIN_TRACK_GAIN -6.20 dB\n    FLAGS DCP PRE\n"
+               "    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    TITLE \"Song\"\n    FLAGS 4CH\n    INDEX 00 00:03:50\n"
+               "FILE \"02 - Song.flac\" WAVE\n    INDEX 01 00:00:00\n"
+               "  TRACK 03 AUDIO\n    INDEX 00 00:02:00\n"
+               "FILE \"03 - End.flac\" WAVE\n    INDEX 01 00:00:00\n")
+        << "150,450,675 / 826";
+    QTest::newRow("one file a track, each gap at the start of its own file")
+        << QByteArray(
+               "FILE \"01 - Intro.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+               "FILE \"02 - Song.flac\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n"
+               "    INDEX 01 00:01:00\n"
+               "FILE \"03 - End.flac\" WAVE\n  TRACK 03 AUDIO\n    INDEX 00 00:00:00\n"
+               "    INDEX 01 00:00:40\n")
+        << "150,525,715 / 826";
+    QTest::newRow("CR LF, a byte-order mark, UTF-8 names")
+        << QByteArray(
+               "\xEF\xBB\xBFPERFORMER \"Bj\xC3\xB6rk\"\r\n"
+               "FILE \"Caf\xC3\xA9 \xC3\xA0 deux.flac\" WAVE\r\n"
+               "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n")
+        << "150 / 450";
+    QTest::newRow("Latin-1 names")
+        << QByteArray(
+               "PERFORMER \"Bj\xF6rk\"\nFILE \"Caf\xE9 \xE0 deux.flac\" WAVE\n"
+               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
+        << "150 / 450";
+    QTest::newRow("unquoted names, any type word, tabs")
+        << QByteArray(
+               "FILE disc.aiff AIFF\n\tTRACK 01 AUDIO\n\t\tINDEX 01 00:00:00\n"
+               "FILE 02.flac FLAC\n\tTRACK 02 AUDIO\n\t\tINDEX 01 00:00:00\n"
+               "FILE 03.flac BINARY\n\tTRACK 03 AUDIO\n\t\tINDEX 01 00:00:00\n")
+        << "150,826,1051 / 1202";
+    QTest::newRow("a name in another case than the file's")
+        << QByteArray("FILE \"01 - INTRO.FLAC\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
+        << "150 / 450";
+    QTest::newRow("remarks are free text, stray quotes and all")
+        << QByteArray(
+               "REM COMMENT \"made with \"quotes\" and an open one \"\n"
+               "rem lower case too\nREM\nFILE \"01 - Intro.flac\" WAVE\n"
+               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
+        << "150 / 450";
+}
+
+void TestCueSheet::rippersSheets() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, starts);
+
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Flac, QStringLiteral("flac")));
+    QVERIFY(images.write(AudioKind::Aiff, QStringLiteral("aiff")));
+    for (const auto& [from, to] :
+         {std::pair{"1.flac", "01 - Intro.flac"}, std::pair{"2.flac", "02 - Song.flac"},
+          std::pair{"3.flac", "03 - End.flac"}, std::pair{"2.aiff", "02.flac"},
+          std::pair{"3.aiff", "03.flac"}}) {
+        QVERIFY(QFile::rename(images.path(QLatin1String(from)), images.path(QLatin1String(to))));
+    }
+    QVERIFY(QFile::copy(images.path(QStringLiteral("01 - Intro.flac")),
+                        images.path(QStringLiteral("Café à deux.flac"))));
+    QString error;
+    const std::optional<Disc> disc = images.read(sheet, &error);
+    QVERIFY2(disc, qPrintable(error));
+    QCOMPARE(Starts(disc->toc), starts);
+}
+
+// Of two files whose names differ only in case, the one the sheet names exactly.
+void TestCueSheet::exactNameBeforeAnotherCase() {
+    RippedImages images;
+    QVERIFY(WriteAudioFile(images.path(QStringLiteral("disc.flac")), AudioKind::Flac,
+                           PatternAudio(0, 100 * 588)));
+    QVERIFY(WriteAudioFile(images.path(QStringLiteral("Disc.flac")), AudioKind::Flac,
+                           PatternAudio(0, 200 * 588)));
+    QString error;
+    for (const auto& [name, leadout] :
+         {std::pair{"disc.flac", 250}, std::pair{"Disc.flac", 350}, std::pair{"DISC.FLAC", 0}}) {
+        const std::optional<Disc> disc = images.read(
+            QByteArray("FILE \"") + name + "\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", &error);
+        QVERIFY2(disc, qPrintable(error));
+        if (leadout > 0) {
+            QCOMPARE(disc->toc.leadout, leadout);
+        } else {
+            // No exact match: one of the two, whichever the folder lists first.
+            QVERIFY(disc->toc.leadout == 250 || disc->toc.leadout == 350);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCueSheet)
