@@ -40,9 +40,9 @@ int PointSize(const QFont& font, const QWidget* control) {
 }
 
 // The settings store leaves to the window what the user must be told of its file.
-void ShowNotice(const registry::Key& key) {
-    if (!key.Notice().isEmpty()) {
-        ui::ShowError(key.Notice());
+void ShowNotice(const QString& text) {
+    if (!text.isEmpty()) {
+        ui::ShowError(text);
     }
 }
 
@@ -50,8 +50,9 @@ void ShowNotice(const registry::Key& key) {
 
 bool TMain::LoadSettings() {
     registry::Key key;
-    const bool firstRun = !key.Open(SettingsKey);
-    ShowNotice(key);
+    QString notice;
+    const bool firstRun = !key.Open(SettingsKey, &notice);
+    ShowNotice(notice);
     if (firstRun) {
         FirstRunSetup();
     } else {
@@ -111,8 +112,9 @@ void TMain::FirstRunSetup() {
 
 void TMain::SaveSettings() {
     registry::Key key;
-    const bool opened = key.OpenOrCreate(SettingsKey);
-    ShowNotice(key);
+    QString notice;
+    const bool opened = key.OpenOrCreate(SettingsKey, &notice);
+    ShowNotice(notice);
     if (!opened) {
         return;  // the user has been told why the file is left alone
     }
@@ -137,10 +139,10 @@ void TMain::SaveSettings() {
                    static_cast<uint32_t>(PointSize(Display->font(), Display)));
     key.WriteString(QStringLiteral("Font Name"), Display->font().family());
     // Closing goes on: the player is still closed properly, and the old file is intact.
-    const bool saved = key.Flush();
-    ShowNotice(key);
-    if (!saved) {
-        ui::ShowError(QStringLiteral("The settings could not be saved. %1").arg(key.ErrorText()),
-                      this);
+    QString why;
+    if (!key.Flush(&why)) {
+        ui::ShowError(QStringLiteral("The settings could not be saved. %1").arg(why), this);
+    } else {
+        ShowNotice(why);  // saved, after a hive that no longer read was kept aside
     }
 }

@@ -43,7 +43,7 @@ bool ReadQuoted(const QString& line, qsizetype& pos, QString& text, QString& err
         error = QStringLiteral("a closing quote is missing");
         return false;
     }
-    if (!UnescapeText(line.mid(pos + 1, end - pos - 1), text, error)) {
+    if (!UnescapeText(line.mid(pos + 1, end - pos - 1), text, &error)) {
         return false;
     }
     pos = end + 1;
@@ -238,7 +238,9 @@ QString EscapeText(const QString& text) {
     return out;
 }
 
-bool UnescapeText(const QString& escaped, QString& text, QString& error) {
+namespace {
+
+bool Unescape(const QString& escaped, QString& text, QString& error) {
     text.clear();
     text.reserve(escaped.size());
     for (qsizetype i = 0; i < escaped.size(); ++i) {
@@ -286,7 +288,7 @@ bool UnescapeText(const QString& escaped, QString& text, QString& error) {
     return true;
 }
 
-bool ParseHive(const QByteArray& bytes, const QString& root, Hive& hive, QString& error) {
+bool Parse(const QByteArray& bytes, const QString& root, Hive& hive, QString& error) {
     hive = Hive{root, {}};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);  // a leading byte order mark is dropped
@@ -335,6 +337,8 @@ bool ParseHive(const QByteArray& bytes, const QString& root, Hive& hive, QString
     return true;
 }
 
+}  // namespace
+
 QByteArray FormatHive(const Hive& hive) {
     QString out =
         QStringLiteral("; Ondrix settings, %1. Names compare without regard to letter case.\r\n")
@@ -356,6 +360,24 @@ QByteArray FormatHive(const Hive& hive) {
         }
     }
     return out.toUtf8();
+}
+
+bool UnescapeText(const QString& escaped, QString& text, QString* error) {
+    QString why;
+    const bool done = Unescape(escaped, text, why);
+    if (!done && error) {
+        *error = why;
+    }
+    return done;
+}
+
+bool ParseHive(const QByteArray& bytes, const QString& root, Hive& hive, QString* error) {
+    QString why;
+    const bool done = Parse(bytes, root, hive, why);
+    if (!done && error) {
+        *error = why;
+    }
+    return done;
 }
 
 }  // namespace registry

@@ -50,11 +50,11 @@ struct Hive {
 bool IsValidKeyPath(const QString& path);
 
 // Reads the text of a hive of the given root. On failure, error names the line and the fault.
-bool ParseHive(const QByteArray& bytes, const QString& root, Hive& hive, QString& error);
+bool ParseHive(const QByteArray& bytes, const QString& root, Hive& hive, QString* error = nullptr);
 QByteArray FormatHive(const Hive& hive);
 
 // A string as it stands between the quotes of a hive line, and back.
 QString EscapeText(const QString& text);
-bool UnescapeText(const QString& escaped, QString& text, QString& error);
+bool UnescapeText(const QString& escaped, QString& text, QString* error = nullptr);
 
 }  // namespace registry

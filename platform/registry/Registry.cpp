@@ -26,11 +26,10 @@ QString SetAsidePath(const QString& path) {
 }
 
 // Reads the hive file; a missing one is an empty hive. One that does not parse is renamed
-// out of the way, so that nothing is written over it, and it then counts as missing; notice
+// out of the way, so that nothing is written over it, and it then counts as missing; message
 // then says where it went. False, with the reason in message, when the file is to be left
 // alone.
-bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message,
-              QString& notice) {
+bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& message) {
     hive = Hive{root, {}};
     QFile file(path);
     if (!QFileInfo::exists(path)) {
@@ -48,7 +47,7 @@ bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& mes
         return false;
     }
     QString why;
-    if (ParseHive(bytes, root, hive, why)) {
+    if (ParseHive(bytes, root, hive, &why)) {
         return true;
     }
     hive = Hive{root, {}};
@@ -61,10 +60,10 @@ bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& mes
                       .arg(path, why, aside);
         return false;
     }
-    notice = QStringLiteral(
-                 "The settings file \"%1\" could not be read (%2). It has been kept "
-                 "as \"%3\", and the settings start afresh.")
-                 .arg(path, why, aside);
+    message = QStringLiteral(
+                  "The settings file \"%1\" could not be read (%2). It has been kept "
+                  "as \"%3\", and the settings start afresh.")
+                  .arg(path, why, aside);
     return true;
 }
 
@@ -101,12 +100,34 @@ QString HivePath(RootKey /*root*/) {
 
 Key::Key(RootKey root) : root(root), hivePath(HivePath(root)) {}
 
-bool Key::Open(const QString& path) {
-    return OpenKey(path, false);
+namespace {
+
+// The caller's text is set only when there is something to tell, as everywhere in the platform.
+bool Tell(bool done, const QString& why, QString* error) {
+    if (error && !why.isEmpty()) {
+        *error = why;
+    }
+    return done;
 }
 
-bool Key::OpenOrCreate(const QString& path) {
-    return OpenKey(path, true);
+}  // namespace
+
+bool Key::Open(const QString& path, QString* error) {
+    QString why;
+    const bool done = OpenKey(path, false, why);
+    return Tell(done, why, error);
+}
+
+bool Key::OpenOrCreate(const QString& path, QString* error) {
+    QString why;
+    const bool done = OpenKey(path, true, why);
+    return Tell(done, why, error);
+}
+
+bool Key::Flush(QString* error) {
+    QString why;
+    const bool done = FlushHive(why);
+    return Tell(done, why, error);
 }
 
 void Key::Close() {
@@ -117,17 +138,14 @@ void Key::Close() {
     written = KeyData{};
 }
 
-bool Key::OpenKey(const QString& path, bool create) {
+bool Key::OpenKey(const QString& path, bool create, QString& error) {
     Close();
-    error.clear();
-    notice.clear();
     if (!IsValidKeyPath(path)) {
-        error = QStringLiteral("\"%1\" is not a key path").arg(path);
+        error = QStringLiteral("\"%1\" is not a key path.").arg(path);
         return false;
     }
     Hive hive;
-    if (!ReadHive(hivePath, RootName(root), hive, error, notice)) {
-        notice = error;
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
         return false;
     }
     if (const KeyData* found = hive.findKey(path)) {
@@ -138,8 +156,7 @@ bool Key::OpenKey(const QString& path, bool create) {
         data = KeyData{path, {}};
         created = true;
     } else {
-        error = QStringLiteral("The key \"%1\\%2\" does not exist.").arg(RootName(root), path);
-        return false;
+        return false;  // missing: the caller's first run, not a fault
     }
     keyPath = data.path;
     written = KeyData{keyPath, {}};
@@ -186,9 +203,7 @@ void Key::WriteString(const QString& name, const QString& value) {
     written.set(v);
 }
 
-bool Key::Flush() {
-    error.clear();
-    notice.clear();
+bool Key::FlushHive(QString& error) {
     if (!opened) {
         error = QStringLiteral("The settings key is not open.");
         return false;
@@ -210,9 +225,15 @@ bool Key::Flush() {
         return false;
     }
     Hive hive;
-    if (!ReadHive(hivePath, RootName(root), hive, error, notice)) {
+    if (!ReadHive(hivePath, RootName(root), hive, error)) {
         return false;
     }
+    // A hive kept aside meanwhile is news whether the save then succeeds or not.
+    const QString aside = error;
+    auto fail = [&](const QString& why) {
+        error = aside.isEmpty() ? why : aside + QLatin1Char(' ') + why;
+        return false;
+    };
     KeyData& key = hive.createKey(keyPath);
     for (const Value& v : written.values) {
         key.set(v);
@@ -226,15 +247,13 @@ bool Key::Flush() {
         why = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (!ok) {
-        error =
-            QStringLiteral("The settings file \"%1\" could not be written: %2.").arg(hivePath, why);
         out.cancelWriting();
-        return false;
+        return fail(QStringLiteral("The settings file \"%1\" could not be written: %2.")
+                        .arg(hivePath, why));
     }
     if (!out.commit()) {
-        error = QStringLiteral("The settings file \"%1\" could not be replaced: %2.")
-                    .arg(hivePath, out.errorString());
-        return false;
+        return fail(QStringLiteral("The settings file \"%1\" could not be replaced: %2.")
+                        .arg(hivePath, out.errorString()));
     }
     SyncFolder(folder);
     data = key;

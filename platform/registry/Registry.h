@@ -9,8 +9,8 @@
 // sync, rename), so a crash never leaves half a file and values that another program wrote
 // meanwhile are kept. A hive file that cannot be read is never written over: one that does
 // not parse is kept aside under a new name, and the key is then missing. What the user must
-// be told of either is left in Notice() for the owner of the window to show; the key shows
-// nothing itself.
+// be told of either goes to the caller's error text, for the owner of the window to show; the
+// key shows nothing itself.
 
 #include <QString>
 #include <cstdint>
@@ -30,9 +30,11 @@ public:
     explicit Key(RootKey root = RootKey::HKEY_LOCAL_MACHINE);
 
     // Opens an existing key; false when the key or its hive does not exist or cannot be read.
-    bool Open(const QString& path);
-    // Opens the key, creating it (at the next Flush) when it does not exist.
-    bool OpenOrCreate(const QString& path);
+    // error gets what the user must be told: why the hive file is left alone, or where one that
+    // did not parse was kept. A key that is simply missing is not news: no text.
+    bool Open(const QString& path, QString* error = nullptr);
+    // Opens the key, creating it (at the next Flush) when it does not exist; error as for Open.
+    bool OpenOrCreate(const QString& path, QString* error = nullptr);
     bool IsOpen() const { return opened; }
     void Close();
 
@@ -45,20 +47,15 @@ public:
     void WriteDword(const QString& name, uint32_t value);
     void WriteString(const QString& name, const QString& value);
 
-    // Writes what was written since opening to the hive file. False with ErrorText() when the
-    // file could not be read or replaced; the file then stays as it was.
-    bool Flush();
-
-    // Why the last Open, OpenOrCreate or Flush failed.
-    QString ErrorText() const { return error; }
-    // What the user must be told after the last Open, OpenOrCreate or Flush: why the hive file
-    // is left alone, or where one that did not parse was kept. Empty when nothing is to be told
-    // (a missing key is not news).
-    QString Notice() const { return notice; }
+    // Writes what was written since opening to the hive file. False, with the reason in
+    // error, when the file could not be read or replaced; the file then stays as it was. A hive
+    // that no longer parses is kept aside and replaced, and error says so.
+    bool Flush(QString* error = nullptr);
     QString HiveFile() const { return hivePath; }
 
 private:
-    bool OpenKey(const QString& path, bool create);
+    bool OpenKey(const QString& path, bool create, QString& error);
+    bool FlushHive(QString& error);
 
     RootKey root;
     QString hivePath;
@@ -67,8 +64,6 @@ private:
     bool created = false;  // the key did not exist and is made by the next Flush
     KeyData data;          // the values as read, with the writes applied
     KeyData written;       // the writes since opening, in their order
-    QString error;
-    QString notice;
 };
 
 }  // namespace registry

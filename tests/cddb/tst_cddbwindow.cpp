@@ -98,7 +98,8 @@ struct Desk {
         key.WriteString(QStringLiteral("EMail"), QStringLiteral("listener@example.org"));
         key.WriteString(QStringLiteral("Sites Name"),
                         QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake"));
-        QVERIFY2(key.Flush(), qPrintable(key.ErrorText()));
+        QString why;
+        QVERIFY2(key.Flush(&why), qPrintable(why));
     }
     ~Desk() { QDir::setCurrent(oldWorkingFolder); }
 

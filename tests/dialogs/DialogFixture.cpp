@@ -38,8 +38,8 @@ Window::Window(const Disc& disc) {
     registry::Key settings;
     settings.OpenOrCreate(QStringLiteral("Software\\Ondrix"));
     settings.WriteDword(QStringLiteral("Save"), 0);
-    if (!settings.Flush()) {
-        qWarning("settings: %s", qPrintable(settings.ErrorText()));
+    if (QString why; !settings.Flush(&why)) {
+        qWarning("settings: %s", qPrintable(why));
     }
     main = std::make_unique<TMain>();
     // The handlers are called by hand; the timers keep their running state, not their pace.

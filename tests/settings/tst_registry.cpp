@@ -85,7 +85,7 @@ void TestRegistry::escapeRoundTrip() {
     QCOMPARE(registry::EscapeText(text), escaped);
     QString back;
     QString error;
-    QVERIFY2(registry::UnescapeText(escaped, back, error), qPrintable(error));
+    QVERIFY2(registry::UnescapeText(escaped, back, &error), qPrintable(error));
     QCOMPARE(back, text);
 }
 
@@ -101,7 +101,7 @@ void TestRegistry::unescapeRejects() {
     QFETCH(QString, escaped);
     QString text;
     QString error;
-    QVERIFY(!registry::UnescapeText(escaped, text, error));
+    QVERIFY(!registry::UnescapeText(escaped, text, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -120,7 +120,7 @@ void TestRegistry::formatThenParseKeepsEverything() {
 
     Hive back;
     QString error;
-    QVERIFY2(registry::ParseHive(registry::FormatHive(hive), hive.root, back, error),
+    QVERIFY2(registry::ParseHive(registry::FormatHive(hive), hive.root, back, &error),
              qPrintable(error));
     QCOMPARE(back.keys.size(), hive.keys.size());
     for (size_t k = 0; k < hive.keys.size(); ++k) {
@@ -150,7 +150,7 @@ void TestRegistry::parsesHandEditedText() {
         "\"Sites Name\"=\"tab\tinside\"   \n";
     Hive hive;
     QString error;
-    QVERIFY2(registry::ParseHive(text, QStringLiteral("HKEY_LOCAL_MACHINE"), hive, error),
+    QVERIFY2(registry::ParseHive(text, QStringLiteral("HKEY_LOCAL_MACHINE"), hive, &error),
              qPrintable(error));
     const registry::KeyData* key = hive.findKey(QStringLiteral("software\\ondrix"));
     QVERIFY(key);
@@ -201,7 +201,7 @@ void TestRegistry::parseErrorsNameTheLine() {
     QFETCH(QString, line);
     Hive hive;
     QString error;
-    QVERIFY(!registry::ParseHive(text, QStringLiteral("HKEY_LOCAL_MACHINE"), hive, error));
+    QVERIFY(!registry::ParseHive(text, QStringLiteral("HKEY_LOCAL_MACHINE"), hive, &error));
     QVERIFY2(error.contains(line), qPrintable(error));
 }
 
@@ -214,8 +214,9 @@ void TestRegistry::missingKeyIsToldFromExistingKey() {
     QVERIFY(!QFileInfo::exists(env.registryFile()));
 
     WriteAll(env.registryFile(), "[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"A\"=dword:1\n");
-    QVERIFY(!key.Open(Ondrix));
-    QCOMPARE(key.Notice(), QString());
+    QString notice;
+    QVERIFY(!key.Open(Ondrix, &notice));
+    QCOMPARE(notice, QString());
     QVERIFY(key.Open(QStringLiteral("Software\\Other")));
     QCOMPARE(key.ReadDword(QStringLiteral("A")), std::optional<uint32_t>(1));
 }
@@ -241,7 +242,8 @@ void TestRegistry::writesReachTheFileOnlyOnFlush() {
     QCOMPARE(key.ReadDword(QStringLiteral("Play")), std::optional<uint32_t>(1));
     QVERIFY(!QFileInfo::exists(env.registryFile()));
     QVERIFY(!Key().Open(Ondrix));
-    QVERIFY2(key.Flush(), qPrintable(key.ErrorText()));
+    QString why;
+    QVERIFY2(key.Flush(&why), qPrintable(why));
     QVERIFY(Key().Open(Ondrix));
 
     // A key that is only created is written too: the next start finds it.
@@ -353,7 +355,8 @@ void TestRegistry::corruptHiveIsKeptAsideAndReported() {
     WriteAll(env.registryFile(), bad);
 
     Key key;
-    QVERIFY(!key.Open(Ondrix));
+    QString message;
+    QVERIFY(!key.Open(Ondrix, &message));
     QVERIFY(!QFileInfo::exists(env.registryFile()));
     const QStringList aside = SetAsideFiles(env.registryFile());
     QCOMPARE(aside.size(), 1);
@@ -361,24 +364,40 @@ void TestRegistry::corruptHiveIsKeptAsideAndReported() {
         QFileInfo(env.registryFile()).absolutePath() + QLatin1Char('/') + aside.first();
     QCOMPARE(ReadAll(asidePath), bad);
     // Told to the owner of the window, which shows it.
-    const QString message = key.Notice();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("line 2")), qPrintable(message));
 
     // Going on as with a missing key: a save makes a fresh file beside the kept one.
-    QVERIFY(key.OpenOrCreate(Ondrix));
-    QCOMPARE(key.Notice(), QString());
+    QString none;
+    QVERIFY(key.OpenOrCreate(Ondrix, &none));
+    QCOMPARE(none, QString());
     key.WriteDword(QStringLiteral("Play"), 0);
-    QVERIFY(key.Flush());
+    QVERIFY(key.Flush(&none));
+    QCOMPARE(none, QString());
     QVERIFY(Key().Open(Ondrix));
     QCOMPARE(ReadAll(asidePath), bad);
+
+    // A file that turns bad between the open and the save is kept aside too; the save is made
+    // and the user is told.
+    Key saving;
+    QVERIFY(saving.OpenOrCreate(Ondrix));
+    WriteAll(env.registryFile(), bad);
+    saving.WriteDword(QStringLiteral("Stop"), 1);
+    QString told;
+    QVERIFY(saving.Flush(&told));
+    QVERIFY2(told.contains(env.registryFile()) && told.contains(QStringLiteral("kept")),
+             qPrintable(told));
+    QCOMPARE(SetAsideFiles(env.registryFile()).size(), 2);
+    Key saved;
+    QVERIFY(saved.Open(Ondrix));
+    QCOMPARE(saved.ReadDword(QStringLiteral("Stop")), std::optional<uint32_t>(1));
 
     // A second bad file in the same second is kept under a name of its own.
     WriteAll(env.registryFile(), bad);
     WriteAll(env.registryFile() + QStringLiteral(".bad-x"), "unrelated");
     QVERIFY(!Key().Open(Ondrix));
-    QCOMPARE(SetAsideFiles(env.registryFile()).size(), 3);
+    QCOMPARE(SetAsideFiles(env.registryFile()).size(), 4);
 }
 
 void TestRegistry::unreadableHiveIsNeverWrittenOver() {
@@ -387,10 +406,12 @@ void TestRegistry::unreadableHiveIsNeverWrittenOver() {
     // A folder where the hive file should be: it exists but cannot be read as a file.
     QVERIFY(QDir().mkpath(env.registryFile()));
     Key key;
-    QVERIFY(!key.Open(Ondrix));
-    QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));
-    QVERIFY(!key.OpenOrCreate(Ondrix));
-    QVERIFY2(key.Notice().contains(env.registryFile()), qPrintable(key.Notice()));
+    QString opening;
+    QVERIFY(!key.Open(Ondrix, &opening));
+    QVERIFY2(opening.contains(env.registryFile()), qPrintable(opening));
+    QString creating;
+    QVERIFY(!key.OpenOrCreate(Ondrix, &creating));
+    QVERIFY2(creating.contains(env.registryFile()), qPrintable(creating));
     QVERIFY(!key.Flush());
     QVERIFY(QFileInfo(env.registryFile()).isDir());
     QVERIFY(SetAsideFiles(env.registryFile()).isEmpty());
@@ -405,8 +426,9 @@ void TestRegistry::flushFailsWhereNoFolderCanBeMade() {
     Key key;
     QVERIFY(key.OpenOrCreate(Ondrix));
     key.WriteDword(QStringLiteral("Play"), 1);
-    QVERIFY(!key.Flush());
-    QVERIFY(key.ErrorText().contains(blocker));
+    QString why;
+    QVERIFY(!key.Flush(&why));
+    QVERIFY2(why.contains(blocker), qPrintable(why));
     QCOMPARE(ReadAll(blocker), QByteArray("x"));
 }
 
