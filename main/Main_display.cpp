@@ -48,7 +48,7 @@ void TMain::TimerTimer() {
     if (IsPlaying && !refreshing) {
         LastPosition = p;
     }
-    if (t != CurrentTrack && IsPlaying) {
+    if (t != CurrentTrack && IsPlaying && !FollowRun(t)) {
         // The drive has run past the end of the current track.
         TrackEnded();
         return;

@@ -1,6 +1,7 @@
-// Transport commands and play modes of the main window. Playback goes track by track: every
-// play command plays one track (or from where the drive stands to the end of one track), and
-// what follows is chosen from the order of the track list, not the order of the disc.
+// Transport commands and play modes of the main window. What follows a track is chosen from the
+// order of the track list, not the order of the disc. Items that follow each other on the disc
+// as well (track 4, then 5) are played as one range, so the drive goes from one to the next
+// without a gap, as a disc played straight through does; the selection follows the drive.
 
 #include <QAction>
 #include <QComboBox>
@@ -46,6 +47,46 @@ int TMain::TrackSeconds(int track) const {
     return length.Minute * 60 + length.Second;
 }
 
+uint32_t TMain::RunEnd(int index) const {
+    int last = std::max(0, index);
+    if (!RepeatTrack->isChecked()) {
+        while (last + 1 < List->count() && ItemNumber(last + 1) == ItemNumber(last) + 1) {
+            ++last;
+        }
+    }
+    return EndOfTrack(ItemNumber(last));
+}
+
+void TMain::PlaySelected() {
+    Player->PlayRange(mci::MakeTmsf(CurrentTrack, 0, 0, 0), RunEnd(List->currentIndex()));
+}
+
+void TMain::PlayOnThroughRun(bool endMoved) {
+    const uint32_t end = RunEnd(List->currentIndex());
+    if (!endMoved && end == EndOfTrack(CurrentTrack)) {
+        return;  // the drive plays to this end already
+    }
+    // Only from within the current track, well before its end: the drive may be about to
+    // leave it, and a play to an end behind the head is refused.
+    const uint32_t p = Player->GetPosition();
+    const int elapsed = mci::TmsfMinute(p) * 60 + mci::TmsfSecond(p);
+    if (Player->GetMode() == ModePlay && mci::TmsfTrack(p) == CurrentTrack &&
+        elapsed + 1 < TrackSeconds(CurrentTrack)) {
+        Player->PlayTo(end);
+    }
+}
+
+bool TMain::FollowRun(int track) {
+    const int i = List->currentIndex();
+    if (RepeatTrack->isChecked() || track != CurrentTrack + 1 || i + 1 >= List->count() ||
+        ItemNumber(i + 1) != track || Player->GetMode() != ModePlay) {
+        return false;
+    }
+    SelectItem(i + 1);
+    CurrentTrack = track;
+    return true;
+}
+
 uint32_t TMain::EndOfTrack(int track) const {
     if (track < 1 || track > MaxTracks) {
         return mci::MakeTmsf(track, 0, 0, 0);
@@ -71,7 +112,7 @@ void TMain::PlayClick() {
     if (mci::TmsfTrack(from) != t) {
         from = mci::MakeTmsf(t, 0, 0, 0);
     }
-    Player->PlayRange(from, EndOfTrack(t));
+    Player->PlayRange(from, RunEnd(List->currentIndex()));
 }
 
 void TMain::PauseClick() {
@@ -118,6 +159,7 @@ void TMain::Next_TrackClick() {
     }
     CurrentTrack = SelectedNumber();
     Player->NextTrack(static_cast<uint8_t>(CurrentTrack));
+    PlayOnThroughRun();
     RefreshListHint();
     UpdateNextButton();
     RefreshDisplay();
@@ -134,6 +176,7 @@ void TMain::Previous_TrackClick() {
         SelectItem(i - 1);
     }
     CurrentTrack = SelectedNumber();
+    PlayOnThroughRun();
     RefreshListHint();
     UpdateNextButton();
     RefreshDisplay();
@@ -152,7 +195,7 @@ void TMain::ListChange() {
     CurrentTrack = SelectedNumber();
     Player->SeekTo(Player->GetTrackStart(static_cast<uint8_t>(CurrentTrack)));
     if (wasPlaying) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+        PlaySelected();
     } else {
         RefreshDisplay();
     }
@@ -233,7 +276,7 @@ void TMain::SkipEnd() {
     if (lastLength > SkipPosition || last != CurrentTrack) {
         // A skip ends in playback, whatever the drive did before it.
         Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, 0),
-                          EndOfTrack(CurrentTrack));
+                          RunEnd(List->currentIndex()));
         UpdateNextButton();
         IsPlaying = true;
         Timer->start();
@@ -249,6 +292,8 @@ void TMain::ContiniousPlayClick() {
 
 void TMain::RepeatTrackClick() {
     RepeatTrack->setChecked(!RepeatTrack->isChecked());
+    // A play under way ends with this track now, or goes on through the items after it.
+    PlayOnThroughRun(true);
 }
 
 void TMain::IntroPlayClick() {
@@ -260,7 +305,7 @@ void TMain::StartAtFirstItem(bool play) {
     CurrentTrack = SelectedNumber();
     Player->SeekTo(mci::MakeTmsf(CurrentTrack, 0, 0, 0));
     if (play) {
-        Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+        PlaySelected();
     }
     RefreshListHint();
     RefreshDisplay();
@@ -323,7 +368,7 @@ void TMain::TrackEnded() {
         }
     }
     CurrentTrack = SelectedNumber();
-    Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    PlaySelected();
 }
 
 bool TMain::CheckIntroEnd(int Seconds) {
@@ -343,6 +388,6 @@ bool TMain::CheckIntroEnd(int Seconds) {
     }
     CurrentTrack = SelectedNumber();
     Player->Pause();
-    Player->PlayTrack(static_cast<uint8_t>(CurrentTrack));
+    PlaySelected();
     return true;
 }

@@ -198,6 +198,18 @@ private:
     void RefreshListHint();
     // A new order of the list: the first item becomes current, its track plays if asked.
     void StartAtFirstItem(bool play);
+    // The end (TMSF) of the run of items from index on that follow each other on the disc,
+    // played as one range; with Repeat Track on, the item's own track.
+    uint32_t RunEnd(int index) const;
+    // Plays the selected item's track from its start through its run.
+    void PlaySelected();
+    // A play under way goes on to the end of the selected item's run (the drive carries on
+    // from where it is heard, without a break); endMoved: the run's end may have moved since
+    // the play began.
+    void PlayOnThroughRun(bool endMoved = false);
+    // The drive has played on into track: when that is the next item's, within the run, the
+    // selection follows it and true is returned.
+    bool FollowRun(int track);
     // A track's length in whole seconds, and its end as a TMSF position.
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;

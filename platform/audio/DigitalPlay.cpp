@@ -66,11 +66,47 @@ void Note(VirtualState& s, SoundNotice notice) {
     }
 }
 
-// The play just started on a virtual drive gets its sound: the process is asked to render it
-// and the play waits for it, or, with no sound output, it plays silently and the user is told.
-void RenderVirtualPlay(QChar letter, bool freshPlay) {
-    if (!cdrom::IsSystemClock() || PlaydProgram().isEmpty()) {
-        return;  // a drive in a test's time, or an installation without the process
+// What a virtual drive's play needs to be heard, marked in its state: the play waits for its
+// sound (a fresh play from its start), or, with no sound output, plays silently and the user
+// is told. True when the playback process is to render it.
+bool MarkForSound(VirtualState& s, bool output, bool freshPlay) {
+    if (!WantsSound(s)) {
+        return false;
+    }
+    if (!output) {
+        Note(s, SoundNotice::NoOutput);
+        return false;
+    }
+    if (freshPlay && s.heardAtMs == 0) {
+        s.heardAtMs = cdrom::HeardPending;
+    }
+    return true;
+}
+
+// Nobody renders for a drive in a test's time, or an installation without the process.
+bool CanRender() {
+    return cdrom::IsSystemClock() && !PlaydProgram().isEmpty();
+}
+
+// Has the process render a play marked for it; with no process after all, the play runs on in
+// time, silently.
+void Render(QChar letter) {
+    if (StartRendering(VirtualDrive::stateFile(letter))) {
+        return;
+    }
+    VirtualDrive::change(letter, [](VirtualState& s) {
+        if (s.heardAtMs != cdrom::HeardPending) {
+            return Error::Unsupported;
+        }
+        s.heardAtMs = 0;
+        return Error::None;
+    });
+}
+
+// A play under way on a virtual drive gets its sound from where it stands.
+void RenderVirtualPlay(QChar letter) {
+    if (!CanRender()) {
+        return;
     }
     const bool output = SoundOutputPresent();
     bool render = false;
@@ -78,25 +114,11 @@ void RenderVirtualPlay(QChar letter, bool freshPlay) {
         if (!WantsSound(s)) {
             return Error::Unsupported;  // nothing to store
         }
-        if (!output) {
-            Note(s, SoundNotice::NoOutput);
-        } else {
-            render = true;
-            if (freshPlay && s.heardAtMs == 0) {
-                s.heardAtMs = cdrom::HeardPending;
-            }
-        }
+        render = MarkForSound(s, output, false);
         return Error::None;
     });
-    if (render && !StartRendering(VirtualDrive::stateFile(letter))) {
-        // No process after all: the play runs on in time, silently.
-        VirtualDrive::change(letter, [](VirtualState& s) {
-            if (s.heardAtMs != cdrom::HeardPending) {
-                return Error::Unsupported;
-            }
-            s.heardAtMs = 0;
-            return Error::None;
-        });
+    if (render) {
+        Render(letter);
     }
 }
 
@@ -108,9 +130,20 @@ public:
     Error status(Status& out) override { return inner->status(out); }
     Error readToc(Toc& out) override { return inner->readToc(out); }
     Error play(int32_t from, int32_t to) override {
-        const Error e = inner->play(from, to);
-        if (e == Error::None && from < to) {
-            RenderVirtualPlay(letter, true);
+        // The play and its mark of sound due are one write: a playback process that runs
+        // already may read the state at any moment.
+        const bool sound = CanRender();
+        const bool output = sound && SoundOutputPresent();
+        bool render = false;
+        const Error e = VirtualDrive::change(letter, [&](VirtualState& s) {
+            if (const Error e = VirtualDrive::startPlay(s, from, to); e != Error::None) {
+                return e;
+            }
+            render = sound && MarkForSound(s, output, true);
+            return Error::None;
+        });
+        if (render) {
+            Render(letter);
         }
         return e;
     }
@@ -135,7 +168,7 @@ public:
         }
         // A play under way is heard from where it stands; the process follows a change to
         // analog by itself.
-        RenderVirtualPlay(letter, false);
+        RenderVirtualPlay(letter);
         return true;
     }
 

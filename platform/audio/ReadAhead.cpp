@@ -72,6 +72,15 @@ void ReadAhead::seek(int32_t from, int32_t stop) {
     wake.notify_all();
 }
 
+void ReadAhead::setEnd(int32_t stop) {
+    {
+        const std::lock_guard lock(mutex);
+        end = stop;
+        count = std::max(0, std::min(count, end - base));
+    }
+    wake.notify_all();
+}
+
 bool ReadAhead::take(int32_t frame, uint8_t* out) {
     bool there = false;
     bool refill = false;

@@ -62,6 +62,8 @@ public:
 
     // The sound needs [from, end) next: what lies elsewhere is dropped, reading starts there.
     void seek(int32_t from, int32_t end);
+    // The sound goes on to a new end from where it is: what has been read stays.
+    void setEnd(int32_t end);
     // Copies a frame that has been read (or given up: zeros) and lets go of every frame before
     // it. False when it is not there yet: the sound goes on without it, and reading goes on
     // from the frame after it, so the reading never lags behind the sound.

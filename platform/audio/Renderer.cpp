@@ -60,13 +60,16 @@ void Renderer::setDisc(const cdrom::Disc& d) {
     }
 }
 
-void Renderer::follow(const PlayOrder& order, int64_t startSample) {
+void Renderer::follow(const PlayOrder& order, int64_t startSample, int64_t heardSample) {
     if (!order.playing) {
         cut();
         play.reset();
         return;
     }
     if (play && play->order.samePlay(order)) {
+        return;
+    }
+    if (takeOver(order, startSample, heardSample)) {
         return;
     }
     cut();
@@ -82,6 +85,26 @@ void Renderer::follow(const PlayOrder& order, int64_t startSample) {
         reader->seek(frame, order.to);
         reader->waitFor(frame, FirstFrameWaitMs);
     }
+}
+
+bool Renderer::takeOver(const PlayOrder& order, int64_t startSample, int64_t heardSample) {
+    if (!play || play->next >= play->end) {
+        return false;
+    }
+    Play& p = *play;
+    // The position a drive reports is a whole frame: the place heard lies up to a frame on.
+    const int64_t heard = std::max(p.first, heardSample);
+    const int64_t end = SampleOfFrame(order.to);
+    if (startSample < heard - SamplesPerFrame || startSample > p.next || end < p.next) {
+        return false;
+    }
+    p.order = order;
+    p.end = end;
+    p.announce = true;
+    if (reader) {
+        reader->setEnd(order.to);
+    }
+    return true;
 }
 
 std::optional<Renderer::Cut> Renderer::takeCut() {
@@ -154,7 +177,13 @@ Renderer::Report Renderer::render(int16_t* out, int samples) {
             break;
         }
         Play& p = *play;
+        if (p.announce && p.started) {
+            p.announce = false;
+            report.startedAt = i;
+            report.firstSample = p.next;
+        }
         if (!p.started) {
+            p.announce = false;
             const auto frame = static_cast<int32_t>(p.next / SamplesPerFrame);
             const bool there = reader && reader->waitFor(frame, 0);
             if (!there && p.waitedSamples < PatienceSamples) {

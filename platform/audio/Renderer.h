@@ -47,7 +47,12 @@ public:
     // Follows the drive's state: a new play starts at startSample (stereo samples from frame
     // 0; where the range's sound is due now), a play stopped or paused fades out. The same
     // play again changes nothing, also when it has ended.
-    void follow(const PlayOrder& order, int64_t startSample);
+    //
+    // A new play that starts where the sounding one is heard (heardSample, or its first sample
+    // when that is not known), to within a frame, or anywhere in what has gone out since, takes
+    // over the sound as it stands: what is queued is not played again, nothing is skipped, and
+    // no fade comes between (a play to a new end from the place heard now).
+    void follow(const PlayOrder& order, int64_t startSample, int64_t heardSample = -1);
 
     struct Report {
         // The play's first sample went out in this piece: its index in the piece, and which
@@ -81,6 +86,7 @@ private:
         int64_t next = 0;   // the next sample to go out
         int64_t end = 0;    // the range's end in samples
         bool started = false;
+        bool announce = false;  // a play that took over the sound: its first sample is next
         int waitedSamples = 0;  // silence given while the first frames were due
         int32_t cachedFrame = -1;
         std::vector<uint8_t> frame;  // the frame of cachedFrame
@@ -89,6 +95,8 @@ private:
     // The sample of the disc for the play, from the read-ahead (silence where it is missing).
     void fetch(Play& play, int64_t sample, int16_t& left, int16_t& right);
     double gainAt(const Play& play, int64_t sample) const;
+    // A new play going on from the sound of the current one; false when it does not.
+    bool takeOver(const PlayOrder& order, int64_t startSample, int64_t heardSample);
     // Fades the current play out over the next CutSamples, held ready in tail.
     void cut();
 

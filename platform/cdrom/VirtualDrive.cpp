@@ -267,30 +267,30 @@ Error VirtualDrive::readToc(Toc& out) {
     return Error::None;
 }
 
+Error VirtualDrive::startPlay(VirtualState& s, int32_t from, int32_t to) {
+    if (!s.mediaPresent()) {
+        return Error::NoMedia;
+    }
+    const Toc& toc = s.disc->toc;
+    if (from < toc.tracks.front().start || to > toc.leadout || from > to) {
+        return Error::OutOfRange;
+    }
+    if (!IsAudioAt(toc, from)) {
+        return Error::NotAudio;
+    }
+    s.position = from;
+    s.rangeEnd = to;
+    s.playStartMs = NowMs();
+    s.heardAtMs = 0;
+    // An empty range is over as soon as it starts.
+    s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
+    return Error::None;
+}
+
 Error VirtualDrive::play(int32_t from, int32_t to) {
     QString why;
     return Update(
-        letter_,
-        [&](VirtualState& s) {
-            if (!s.mediaPresent()) {
-                return Error::NoMedia;
-            }
-            const Toc& toc = s.disc->toc;
-            if (from < toc.tracks.front().start || to > toc.leadout || from > to) {
-                return Error::OutOfRange;
-            }
-            if (!IsAudioAt(toc, from)) {
-                return Error::NotAudio;
-            }
-            s.position = from;
-            s.rangeEnd = to;
-            s.playStartMs = NowMs();
-            s.heardAtMs = 0;
-            // An empty range is over as soon as it starts.
-            s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
-            return Error::None;
-        },
-        &why);
+        letter_, [&](VirtualState& s) { return startPlay(s, from, to); }, &why);
 }
 
 Error VirtualDrive::pause() {

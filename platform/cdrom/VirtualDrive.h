@@ -107,6 +107,9 @@ public:
     // play of a real drive); create makes a missing file from a default state.
     static Error changeFile(const QString& path, const std::function<Error(VirtualState&)>& change,
                             bool create, QString* error = nullptr);
+    // A play of [from, to) from the state as of now, as play() makes it; what is wrong with it
+    // leaves the state as it was.
+    static Error startPlay(VirtualState& state, int32_t from, int32_t to);
     // A state file as it was stored (settled() gives it as of now), or nothing when it does not
     // exist or cannot be read.
     static std::optional<VirtualState> readFile(const QString& path, QString* error = nullptr);

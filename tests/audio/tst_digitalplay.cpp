@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "../cdio/FakeCdioIo.h"
@@ -72,6 +73,7 @@ private slots:
     void positionFollowsTheSound_data();
     void positionFollowsTheSound();
     void virtualPlayStartsItsPlaybackProcess();
+    void playAndItsWaitForSoundAreOneWrite();
     void virtualPlayThatIsNotRendered_data();
     void virtualPlayThatIsNotRendered();
     void noticeIsToldOnce();
@@ -185,6 +187,33 @@ void TestDigitalPlay::virtualPlayStartsItsPlaybackProcess() {
     QCOMPARE(drive->play(200, 200), Error::None);
     QTest::qWait(200);
     QCOMPARE(Launches().size(), 2);
+}
+
+void TestDigitalPlay::playAndItsWaitForSoundAreOneWrite() {
+    // A playback process that runs already reads the state whenever it changes: it must never
+    // see the play without its wait for sound (it would start the sound late, from the time
+    // that has passed since).
+    QVERIFY(VirtualDrive::create('E', ToneDisc(env->root())));
+    std::unique_ptr<Drive> drive = drives::OpenDrive('E');
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    // Each write replaces the file; the temporary files' creations keep the kernel from
+    // merging two replacements in a row into one event.
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(VirtualDrive::folder()).constData(),
+                                IN_MOVED_TO | IN_CREATE) >= 0);
+    QCOMPARE(drive->play(150, 300), Error::None);
+    QCOMPARE(State('E').heardAtMs, HeardPending);
+    int writes = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            writes += (e->mask & IN_MOVED_TO) && e->len > 0 && QByteArray(e->name) == "E.drive";
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    QCOMPARE(writes, 1);
 }
 
 void TestDigitalPlay::virtualPlayThatIsNotRendered_data() {

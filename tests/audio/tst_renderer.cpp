@@ -93,6 +93,8 @@ private slots:
     void pauseFadesOutAndKeepsSilence();
     void newPlayReplacesTheOldOne();
     void samePlayAgainChangesNothing();
+    void newPlayFromWhereTheSoundIsTakesItOver_data();
+    void newPlayFromWhereTheSoundIsTakesItOver();
     void startsWhereTheSoundIsDue();
     void waitsForTheFirstFrames();
     void unreadableFramesPlayAsSilence();
@@ -157,6 +159,55 @@ void TestRenderer::pauseFadesOutAndKeepsSilence() {
     out.insert(out.end(), after.begin(), after.end());
     QVERIFY(LargestJump(out, 0, out.size() / 2) < 400);
     QVERIFY(!rig.renderer.busy());
+}
+
+void TestRenderer::newPlayFromWhereTheSoundIsTakesItOver_data() {
+    // The first play has sent out frames 200 to 220; the sound card still holds the last 50 ms.
+    QTest::addColumn<int>("heardBack");  // samples from the sound's end back to the place heard
+    QTest::addColumn<int>("startBack");  // the same for the new play's start (negative: ahead)
+    QTest::addColumn<bool>("takesOver");
+    const int queued = 2205;
+    const int64_t next = SampleOfFrame(220);
+    const int heardFrameBack = int(next - SampleOfFrame((next - queued) / SamplesPerFrame));
+    QTest::newRow("from the frame heard now") << queued << heardFrameBack << true;
+    QTest::newRow("from where the sound has got to") << queued << 0 << true;
+    QTest::newRow("not heard yet, from the first play's start")
+        << -1 << int(next - SampleOfFrame(200)) << true;
+    QTest::newRow("two frames before the place heard")
+        << queued << heardFrameBack + 2 * SamplesPerFrame << false;
+    QTest::newRow("ahead of the sound") << queued << -10 * SamplesPerFrame << false;
+}
+
+void TestRenderer::newPlayFromWhereTheSoundIsTakesItOver() {
+    QFETCH(int, heardBack);
+    QFETCH(int, startBack);
+    QFETCH(bool, takesOver);
+    Rig rig;
+    rig.renderer.follow(Order(200, 260), SampleOfFrame(200));
+    rig.pull(20 * SamplesPerFrame);
+    const int64_t next = SampleOfFrame(220);
+    const int64_t start = next - startBack;
+    // The new play goes further than the first one did: the sound runs on over its end.
+    rig.renderer.follow(Order(int32_t(start / SamplesPerFrame), 280, 2000), start,
+                        heardBack < 0 ? -1 : next - heardBack);
+    QTest::qWait(100);  // the reading catches up with the new end
+    std::vector<Renderer::Report> reports;
+    const int length = int(SampleOfFrame(280) - next);
+    const std::vector<int16_t> out = rig.pull(length + 1000, &reports);
+    if (!takesOver) {
+        // The first play fades out, the new one starts afresh.
+        QVERIFY(!Matches(out, 0, next, 441));
+        QVERIFY(rig.renderer.takeCut().has_value());
+        return;
+    }
+    // Nothing heard twice, nothing left out, no fade: the disc's samples go on one for one,
+    // over the first play's end, to the new end's ramp.
+    QVERIFY(reports.front().startedAt.has_value());
+    QCOMPARE(*reports.front().startedAt, 0);
+    QCOMPARE(reports.front().firstSample, next);
+    QVERIFY(Matches(out, 0, next, size_t(length - RampSamples)));
+    QVERIFY(Silent(out, size_t(length), 1000));
+    QVERIFY(!rig.renderer.takeCut());
 }
 
 void TestRenderer::newPlayReplacesTheOldOne() {

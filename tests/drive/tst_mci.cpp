@@ -275,6 +275,16 @@ void TestMci::playFromAndTo() {
     f.clock.advanceMs(200'000);
     QCOMPARE(Query(f.id, MCI_STATUS_POSITION), MakeTmsf(2, 0, 0, 0));
     QCOMPARE(Query(f.id, MCI_STATUS_MODE), MCI_MODE_STOP);
+
+    // The last track's length is one frame short of the lead-out; a play to its end still
+    // plays the disc's last frame.
+    const uint32_t last = uint32_t(Query(f.id, MCI_STATUS_LENGTH, nullptr, 3));
+    QCOMPARE(Play(f.id, MCI_FROM | MCI_TO, MakeTmsf(2, 0, 0, 0),
+                  MakeTmsf(3, MsfMinute(last), MsfSecond(last), MsfFrame(last))),
+             0u);
+    f.clock.advanceMs(20LL * 60 * 1000);
+    QCOMPARE(SetFormat(f.id, MCI_FORMAT_MSF), 0u);
+    QCOMPARE(Query(f.id, MCI_STATUS_POSITION), MakeMsf(11, 21, 41));  // the lead-out
 }
 
 void TestMci::playWithoutFromResumes() {

@@ -412,8 +412,8 @@ void TestMainWindow::closeLeavesTheDiscPlaying() {
     // Another process sees the drive playing on, up to the end of the last track.
     QCOMPARE(state.mode, AudioState::Playing);
     QCOMPARE(mci::TmsfTrack(DrivePosition('E')), 10);
-    // The last track ends one frame before the lead-out.
-    QCOMPARE(state.rangeEnd, disc.toc.leadout - 1);
+    // To the lead-out: the last track's last frame plays too.
+    QCOMPARE(state.rangeEnd, disc.toc.leadout);
     window.clock().advanceMs(20 * 60 * 1000);
     const cdrom::VirtualState later = DriveState('E');
     QCOMPARE(later.mode, AudioState::Stopped);

@@ -63,6 +63,9 @@ private slots:
     void playCountsTheTime();
     void endOfTrack_data();
     void endOfTrack();
+    void consecutiveItemsPlayAsOneRange_data();
+    void consecutiveItemsPlayAsOneRange();
+    void repeatTrackDuringARun();
     void pauseAndResume_data();
     void pauseAndResume();
     void playWhereAnEarlierRunPaused();
@@ -183,6 +186,88 @@ void TestPlayback::endOfTrack() {
     }
     window.second();
     QCOMPARE(window.display(), QStringLiteral("(%1) 00:01").arg(TwoDigits(nextTrack)));
+}
+
+void TestPlayback::consecutiveItemsPlayAsOneRange_data() {
+    QTest::addColumn<QList<int>>("tracks");  // the list's tracks, in its order
+    QTest::addColumn<int>("item");           // played
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("runEnd");  // the last track of the range the drive is given
+
+    const QList<int> disc = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("the disc in order: to its end") << disc << 0 << false << 12;
+    QTest::newRow("a play list: up to its next jump")
+        << QList<int>{3, 4, 5, 1, 2} << 0 << false << 5;
+    QTest::newRow("from within a run") << QList<int>{3, 4, 5, 1, 2} << 1 << false << 5;
+    QTest::newRow("the last run of a list") << QList<int>{3, 4, 5, 1, 2} << 3 << false << 2;
+    QTest::newRow("random order's neighbours") << QList<int>{7, 2, 3, 9} << 1 << false << 3;
+    QTest::newRow("no neighbour") << QList<int>{7, 2, 3, 9} << 0 << false << 7;
+    QTest::newRow("repeat track: the track alone") << disc << 3 << true << 4;
+}
+
+void TestPlayback::consecutiveItemsPlayAsOneRange() {
+    QFETCH(QList<int>, tracks);
+    QFETCH(int, item);
+    QFETCH(bool, repeat);
+    QFETCH(int, runEnd);
+    const cdrom::Disc disc = cdrom::DemoDisc();
+    Window window;
+    CreateDrive('E', disc);
+    QVERIFY(window.open());
+    window->RepeatTrack->setChecked(repeat);
+    window->List->clear();
+    for (int t : tracks) {
+        window->List->addItem(TwoDigits(t) + QLatin1Char(')'));
+    }
+    window.pick(item);
+    window->PlayClick();
+    const auto endOf = [&](int t) {
+        return t < disc.toc.trackCount() ? disc.toc.tracks[t].start : disc.toc.leadout;
+    };
+    const cdrom::VirtualState play = DriveState('E');
+    QCOMPARE(play.rangeEnd, endOf(runEnd));
+
+    // Over the first boundary: within a run the drive goes on and the selection follows it, on
+    // the same tick, with no new play; at a run's end the next item is played as before.
+    const int track = tracks[item];
+    const int seconds = disc.toc.trackLength(track) / 75 + 1;
+    window.seconds(seconds);
+    const bool within = track != runEnd;
+    const int next = repeat ? item : (item + 1) % int(tracks.size());
+    if (!within) {
+        window.second();  // the drive stands still at the range's end: the track is over
+    }
+    QCOMPARE(window->List->currentIndex(), next);
+    QCOMPARE(window->CurrentTrack, tracks[next]);
+    QCOMPARE(window->IsPlaying, true);
+    const cdrom::VirtualState now = DriveState('E');
+    QCOMPARE(now.mode, AudioState::Playing);
+    QCOMPARE(now.playStartMs == play.playStartMs, within);
+    QVERIFY2(window.display().startsWith(QStringLiteral("(%1) 00:0").arg(TwoDigits(tracks[next]))),
+             qPrintable(window.display()));
+    QCOMPARE(mci::TmsfTrack(DrivePosition('E')), tracks[next]);
+    QCOMPARE(ui::Recorded().messages, QStringList{});
+}
+
+void TestPlayback::repeatTrackDuringARun() {
+    // Repeat Track switched on while the disc plays through: the play ends with this track,
+    // and carries on through the disc again when it is switched off, all without a new start.
+    const cdrom::Disc disc = cdrom::DemoDisc();
+    Window window;
+    CreateDrive('E', disc);
+    QVERIFY(window.open());
+    window.pick(1);
+    window->PlayClick();
+    window.seconds(5);
+    window->RepeatTrackClick();
+    QCOMPARE(DriveState('E').rangeEnd, disc.toc.tracks[2].start);
+    QCOMPARE(DriveAt(), QStringLiteral("(02) 00:05"));
+    window.seconds(3);
+    window->RepeatTrackClick();
+    QCOMPARE(DriveState('E').rangeEnd, disc.toc.leadout);
+    QCOMPARE(DriveAt(), QStringLiteral("(02) 00:08"));
+    QCOMPARE(DriveState('E').mode, AudioState::Playing);
+    QCOMPARE(ui::Recorded().messages, QStringList{});
 }
 
 void TestPlayback::pauseAndResume_data() {

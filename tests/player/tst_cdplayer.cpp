@@ -828,12 +828,14 @@ private slots:
         player->PlayTrack(3);
         QCOMPARE(player->GetMode(), MCI_MODE_PLAY);
         QCOMPARE(player->GetPosition(), MakeTmsf(3, 0, 0, 0));
-        QCOMPARE(DriveState().rangeEnd, 31585 + 19530);
+        // The length is one frame short of the lead-out; the play takes in the disc's last
+        // frame.
+        QCOMPARE(DriveState().rangeEnd, 31585 + 19530 + 1);
         QCOMPARE(controls->Pattern(), PlayPattern);
-        // It ends exactly there: TMSF (3, 4, 20, 30).
+        // It ends exactly there: TMSF (3, 4, 20, 31), the lead-out.
         clock->advanceMs(261'000);
         QCOMPARE(player->GetMode(), MCI_MODE_STOP);
-        QCOMPARE(player->GetPosition(), MakeTmsf(3, 4, 20, 30));
+        QCOMPARE(player->GetPosition(), MakeTmsf(3, 4, 20, 31));
         QCOMPARE(errorCodes, QList<uint32_t>{});
     }
 

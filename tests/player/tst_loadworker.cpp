@@ -251,7 +251,8 @@ private slots:
         QCOMPARE(ui::Recorded().messages, QStringList{});
         QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
         QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
-        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(2));
+        // Through the items that follow on the disc: the disc's tracks in order, to its end.
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, disc.toc.leadout);
     }
 
     // PlayOnInsert set while the drive already plays track 5: play starts where it stands.

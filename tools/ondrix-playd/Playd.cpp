@@ -112,10 +112,11 @@ void Playd::followState() {
         renderer.setDisc(*state->disc);
     }
     const std::optional<Heard> before = heard;
+    const int64_t heardNow = heardSample();
     if (!next.samePlay(order)) {
         heard.reset();
     }
-    renderer.follow(next, startSample);
+    renderer.follow(next, startSample, heardNow);
     order = next;
     if (const std::optional<audio::Renderer::Cut> cut = renderer.takeCut();
         cut && before && before->order.samePlay(cut->order)) {
@@ -255,6 +256,15 @@ void Playd::writeHeardAt(bool force) {
     }
 }
 
+// The sample of the disc the sound card plays now, -1 before the play's first sample is out.
+int64_t Playd::heardSample() const {
+    if (!heard || !sink) {
+        return -1;
+    }
+    const int64_t played = sink->processedUSecs() * SampleRate / 1'000'000;
+    return heard->firstSample + std::max<int64_t>(0, played - heard->streamSample);
+}
+
 // A pause or stop holds the place where the sound really stopped, a little after where it
 // was heard when the command came (the sound card held some more): a resume goes on from
 // there, and nothing is heard twice.
@@ -336,7 +346,11 @@ void Playd::quitOrStay() {
     // found the lock free and started a process of its own.
     ::close(lockFd);
     lockFd = -1;
-    const std::optional<VirtualState> s = VirtualDrive::readFile(file);
+    // As of now: a play whose range has been played out wants nothing more.
+    std::optional<VirtualState> s = VirtualDrive::readFile(file);
+    if (s) {
+        s = s->settled(cdrom::NowMs());
+    }
     if (s && WantsSound(*s)) {
         const int fd = ::open(QFile::encodeName(audio::PlaydLockFile(file)).constData(),
                               O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -45,6 +45,7 @@ private:
     bool startSink();
     void stopSink();
     void writeHeardAt(bool force);
+    int64_t heardSample() const;
     void keepStopPlace(const audio::Renderer::Cut& cut, int64_t heardAtMs);
     // No sound output, or a drive that cannot be read digitally: the play goes on without
     // this process (the drive's own audio output, or silently in time) and the user is told.
