@@ -196,6 +196,7 @@ void BM_ReadEntry_99Tracks(benchmark::State& state) {
     player.DatabaseFolder = database->Folder();
     player.DiscId = QLatin1String(LastId);
     player.Category = QStringLiteral("rock");
+    player.TrackCount = EntryTracks;
     for (auto _ : state) {
         player.ReadEntry();
         benchmark::DoNotOptimize(player.TrackTitles.size());

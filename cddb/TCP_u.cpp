@@ -543,8 +543,8 @@ void TConnect::EndExchange(bool success) {
     if (success || TCP->State() != TTCP::sckError) {
         TCP->Close();
     }
-    SaveExchangeLog(success ? QStringLiteral("Log.txt")
-                            : player->DatabaseFolder + QStringLiteral("Log.txt"));
+    // Always beside the database: the working folder is the user's, not ours to write into.
+    SaveExchangeLog(player->DatabaseFolder + QStringLiteral("Log.txt"));
     ExchangeLog.clear();
     done(success ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -141,10 +141,10 @@ bool ParseWholeNumber(QByteArrayView text, int32_t& number) {
     return ec == std::errc() && ptr == end;
 }
 
-// One value on one line: a line end inside would cut the file's structure.
+// A title stands on its line: a line feed is escaped like any other, but a carriage return has
+// no escape in the format and would end the line for many readers.
 QString OneLine(QString value) {
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return value;
 }
 
@@ -201,25 +201,31 @@ public:
     }
     void Line(QByteArrayView key, const QString& value) {
         bytes += key;
-        bytes += latin1 ? value.toLatin1() : value.toUtf8();
+        bytes += Encode(value);
         bytes += "\r\n";
     }
+    // A title, escaped, on as many lines of the key as the line length asks; an escape pair is
+    // never cut, so that a reader that undoes escapes line by line reads it too.
+    void Title(QByteArrayView key, const QString& title) {
+        const QByteArray value = Encode(EscapeText(OneLine(title)));
+        qsizetype start = 0;
+        do {
+            const Piece piece = Cut(key, value, start, 0, true);
+            Put(key, value, start, piece.end);
+            start = piece.end;
+        } while (start < value.size());
+    }
     // The escaped note in pieces of NoteLineLength characters, each on a line with the key; the
-    // last piece holds what remains, possibly nothing. A character outside the basic plane
-    // (two UTF-16 units) is never cut in two.
+    // last piece holds what remains, possibly nothing. A piece is shorter where the line length
+    // asks (long characters of UTF-8); a character is never cut in two.
     void Note(QByteArrayView key, const QString& note) {
-        const QString escaped = EscapeText(note);
+        const QByteArray value = Encode(EscapeText(note));
         qsizetype start = 0;
         for (;;) {
-            qsizetype end = start;
-            int characters = 0;
-            while (end < escaped.size() && characters < NoteLineLength) {
-                end += escaped.at(end).isHighSurrogate() && end + 1 < escaped.size() ? 2 : 1;
-                ++characters;
-            }
-            Line(key, escaped.mid(start, end - start));
-            start = end;
-            if (characters < NoteLineLength) {
+            const Piece piece = Cut(key, value, start, NoteLineLength, false);
+            Put(key, value, start, piece.end);
+            start = piece.end;
+            if (start == value.size() && piece.characters < NoteLineLength) {
                 break;
             }
         }
@@ -227,9 +233,89 @@ public:
     QByteArray Bytes() const { return bytes; }
 
 private:
+    struct Piece {
+        qsizetype end = 0;
+        int characters = 0;
+    };
+
+    QByteArray Encode(const QString& text) const {
+        return latin1 ? text.toLatin1() : text.toUtf8();
+    }
+
+    // Where the piece of value from start ends: at most maxCharacters characters (0: no limit)
+    // and no more bytes than a line of the key holds.
+    Piece Cut(QByteArrayView key, const QByteArray& value, qsizetype start, int maxCharacters,
+              bool keepPairs) const {
+        const qsizetype room = MaxEntryLineBytes - 2 - key.size();
+        Piece piece{start, 0};
+        bool pairOpen = false;  // the last character taken is the backslash of a pair
+        while (piece.end < value.size() &&
+               (maxCharacters == 0 || piece.characters < maxCharacters)) {
+            qsizetype length = 1;
+            if (!latin1) {
+                while (piece.end + length < value.size() &&
+                       (static_cast<uint8_t>(value[piece.end + length]) & 0xC0) == 0x80) {
+                    ++length;
+                }
+            }
+            if (piece.end + length - start > room) {
+                break;
+            }
+            pairOpen = !pairOpen && value[piece.end] == '\\';
+            piece.end += length;
+            ++piece.characters;
+        }
+        if (keepPairs && pairOpen && piece.end < value.size() && piece.end - start > 1) {
+            --piece.end;  // the backslash goes with its pair onto the next line
+            --piece.characters;
+        }
+        return piece;
+    }
+
+    void Put(QByteArrayView key, const QByteArray& value, qsizetype from, qsizetype to) {
+        bytes += key;
+        bytes += QByteArrayView(value).sliced(from, to - from);
+        bytes += "\r\n";
+    }
+
     bool latin1;
     QByteArray bytes;
 };
+
+// Whether text written as Latin-1 would be read back as UTF-8: the reader takes an entry whose
+// every value is valid UTF-8 as UTF-8.
+bool ReadsAsUtf8(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return bytes.isValidUtf8();
+}
+
+bool IsAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The DTITLE value: artist " / " title, or the artist alone where that would not split back
+// into the same two (an artist ending in " /" and no title).
+QString DiscTitleOf(const QString& artist, const QString& title) {
+    const QString joined = artist + QStringLiteral(" / ") + title;
+    QString readArtist;
+    QString readTitle;
+    SplitDiscTitle(joined, readArtist, readTitle);
+    if (readArtist == artist && readTitle == title) {
+        return joined;
+    }
+    if (title.isEmpty()) {
+        SplitDiscTitle(artist, readArtist, readTitle);
+        if (readArtist == artist && readTitle.isEmpty()) {
+            return artist;
+        }
+    }
+    return joined;
+}
 
 }  // namespace
 
@@ -237,7 +323,18 @@ EntryText ParseEntry(QByteArrayView bytes) {
     EntryText entry;
     LineCursor lines(bytes);
 
+    // Our own writer escaped no title before it said so in a comment line: its titles are read
+    // as they stand, every other writer's with the escapes of the format undone.
+    bool ourWriter = false;
+    bool titlesEscaped = false;
+    const auto noteComment = [&] {
+        if (lines.Begins("# ")) {
+            ourWriter = ourWriter || lines.Begins("# Submitted via: Ondrix ");
+            titlesEscaped = titlesEscaped || lines.Line() == QByteArrayView(TitlesEscapedLine);
+        }
+    };
     while (!lines.AtEnd() && !lines.Begins("# Revision: ")) {
+        noteComment();
         lines.Advance();
     }
     if (lines.AtEnd()) {
@@ -251,8 +348,10 @@ EntryText ParseEntry(QByteArrayView bytes) {
     lines.Advance();
 
     while (!lines.AtEnd() && !lines.Begins("DTITLE=")) {
+        noteComment();
         lines.Advance();
     }
+    const bool unescapeTitles = titlesEscaped || !ourWriter;
     if (lines.AtEnd()) {
         return entry;
     }
@@ -289,32 +388,34 @@ EntryText ParseEntry(QByteArrayView bytes) {
     const auto decode = [utf8](QByteArrayView value) {
         return utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
     };
+    // The escapes are undone on the bytes: a backslash, n and t are never part of a character
+    // of more than one byte.
+    QByteArray unescaped;
+    const auto text = [&](const Value& value, bool escaped) {
+        const QByteArrayView view = value.View();
+        const char* const end = view.data() + view.size();
+        if (!escaped || FindBackslash(view.data(), end) == end) {
+            return decode(view);
+        }
+        unescaped.resize(view.size());
+        char* const last =
+            Unescape(view.data(), end, unescaped.data(),
+                     [](const char* from, const char* to) { return FindBackslash(from, to); });
+        return decode(QByteArrayView(unescaped.constData(), last - unescaped.constData()));
+    };
 
     entry.complete = true;
     entry.isUtf8 = utf8;
     entry.Revision = revision;
-    entry.DiscTitle = decode(discTitle.View());
+    entry.DiscTitle = text(discTitle, unescapeTitles);
     entry.TrackTitles.reserve(static_cast<qsizetype>(titles.size()));
     for (size_t n = 0; n < titles.size(); ++n) {
         entry.TrackTitles.append(TwoDigits(static_cast<int>(n) + 1) % QLatin1String(") ") %
-                                 decode(titles[n].View()));
+                                 text(titles[n], unescapeTitles));
     }
     entry.Extras.reserve(static_cast<qsizetype>(notes.size()));
-    // The escapes are undone on the bytes: a backslash, n and t are never part of a character
-    // of more than one byte.
-    QByteArray unescaped;
     for (const Value& note : notes) {
-        const QByteArrayView view = note.View();
-        if (FindBackslash(view.data(), view.data() + view.size()) == view.data() + view.size()) {
-            entry.Extras.append(decode(view));
-            continue;
-        }
-        unescaped.resize(view.size());
-        char* const end =
-            Unescape(view.data(), view.data() + view.size(), unescaped.data(),
-                     [](const char* from, const char* to) { return FindBackslash(from, to); });
-        entry.Extras.append(
-            decode(QByteArrayView(unescaped.constData(), end - unescaped.constData())));
+        entry.Extras.append(text(note, true));
     }
     return entry;
 }
@@ -322,14 +423,28 @@ EntryText ParseEntry(QByteArrayView bytes) {
 QByteArray ComposeEntry(const EntryDraft& draft) {
     const qsizetype trackCount = draft.Offsets.size();
     const auto titleOf = [&](qsizetype k) { return OneLine(draft.Titles.value(k)); };
-    const QString discTitle = OneLine(draft.Artist) + QStringLiteral(" / ") + OneLine(draft.Title);
+    const QString discTitle = DiscTitleOf(OneLine(draft.Artist), OneLine(draft.Title));
 
-    bool latin1 = draft.Latin1 && FitsLatin1(discTitle);
-    for (qsizetype k = 0; latin1 && k < trackCount; ++k) {
-        latin1 = FitsLatin1(titleOf(k));
+    // Every value as the reader will judge it: the encoding is decided on what is written, not
+    // on what was read, so a Latin-1 entry whose remaining text happens to be valid UTF-8 is
+    // written as UTF-8 and reads back as the same text.
+    QStringList values{discTitle};
+    for (qsizetype k = 0; k < trackCount; ++k) {
+        values.append(titleOf(k));
     }
-    for (qsizetype k = 0; latin1 && k <= trackCount; ++k) {
-        latin1 = FitsLatin1(draft.Extras.value(k));
+    for (qsizetype k = 0; k <= trackCount; ++k) {
+        values.append(draft.Extras.value(k));
+    }
+    bool latin1 = draft.Latin1;
+    bool readsAsUtf8 = true;
+    bool ascii = true;
+    for (const QString& value : std::as_const(values)) {
+        latin1 = latin1 && FitsLatin1(value);
+        ascii = ascii && IsAscii(value);
+        readsAsUtf8 = readsAsUtf8 && (!latin1 || ReadsAsUtf8(value));
+    }
+    if (latin1 && readsAsUtf8 && !ascii) {
+        latin1 = false;
     }
 
     EntryComposer out(latin1);
@@ -346,11 +461,12 @@ QByteArray ComposeEntry(const EntryDraft& draft) {
     out.Line("# Submitted via: ", QStringLiteral("Ondrix %1 %2")
                                       .arg(QLatin1String(build_settings::VersionText),
                                            QString::fromUtf8(build_settings::MakerCredit)));
+    out.Line(TitlesEscapedLine);
     out.Line("#");
     out.Line("DISCID=", draft.DiscId);
-    out.Line("DTITLE=", discTitle);
+    out.Title("DTITLE=", discTitle);
     for (qsizetype k = 0; k < trackCount; ++k) {
-        out.Line(NumberedKey("TTITLE", static_cast<int>(k)).View(), titleOf(k));
+        out.Title(NumberedKey("TTITLE", static_cast<int>(k)).View(), titleOf(k));
     }
     out.Note("EXTD=", draft.Extras.value(0));
     for (qsizetype k = 0; k < trackCount; ++k) {
@@ -379,6 +495,8 @@ QString EscapeText(const QString& note) {
     for (const QChar c : note) {
         if (c == QLatin1Char('\n')) {
             escaped += QLatin1String("\\n");
+        } else if (c == QLatin1Char('\t')) {
+            escaped += QLatin1String("\\t");
         } else if (c == QLatin1Char('\\')) {
             escaped += QLatin1String("\\\\");
         } else {

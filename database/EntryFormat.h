@@ -21,6 +21,12 @@ struct EntryFormatError : std::runtime_error {
 
 // A note piece holds at most this many characters.
 inline constexpr int NoteLineLength = 70;
+// No line of an entry is longer, its line end included: longer values go on further lines of
+// the same key.
+inline constexpr qsizetype MaxEntryLineBytes = 256;
+// The comment line by which our writer says that its titles are escaped as notes are; files
+// of earlier versions lack it and hold their titles unescaped.
+inline constexpr const char* TitlesEscapedLine = "# Titles escaped";
 
 // What a reader takes from an entry file.
 struct EntryText {
@@ -35,8 +41,9 @@ struct EntryText {
 };
 
 // Reads the bytes of an entry file. Lines may end in CR LF or LF alone; DYEAR and DGENRE lines
-// are passed over wherever they stand. Throws EntryFormatError when the revision line does not
-// hold a whole number.
+// are passed over wherever they stand. Values continued on further lines of their key are
+// joined, then their escapes are undone (titles of files our earlier versions wrote are taken
+// as they stand). Throws EntryFormatError when the revision line does not hold a whole number.
 EntryText ParseEntry(QByteArrayView bytes);
 
 // What the writer puts into an entry file.
@@ -53,7 +60,10 @@ struct EntryDraft {
     bool Latin1 = false;
 };
 
-// The whole file, every line ended by CR LF.
+// The whole file, every line ended by CR LF and at most MaxEntryLineBytes long. Titles and
+// notes are escaped; a title too long for one line, and every note, goes on as many lines of
+// its key as it needs, cut between characters. Latin-1 is kept only where the text would not
+// read back as UTF-8.
 QByteArray ComposeEntry(const EntryDraft& draft);
 
 // Splits a DTITLE value at its separator " / " (at its first "/" when it has no " / "), without
@@ -61,7 +71,7 @@ QByteArray ComposeEntry(const EntryDraft& draft);
 // value as artist and an empty title.
 void SplitDiscTitle(const QString& discTitle, QString& artist, QString& title);
 
-// A line feed becomes backslash n, a backslash becomes two backslashes.
+// A line feed becomes backslash n, a tab backslash t, a backslash two backslashes.
 QString EscapeText(const QString& note);
 // Backslash n becomes a line feed, backslash t a tab, two backslashes one; any other backslash
 // stays as it is.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <cstring>
@@ -62,15 +63,24 @@ QString DefaultDatabaseFolder() {
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
     }
-    if (!QDir(folder).exists() && QDir().mkpath(folder)) {
-        // A new database starts with the CDDB categories, so a disc can be named and stored
-        // before the first refresh from a server has brought the server's own list.
-        filestore::ReplaceFile(
-            folder + QStringLiteral("Category.txt"),
-            "blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\nnewage\r\n"
-            "reggae\r\nrock\r\nsoundtrack\r\n");
+    if (QDir(folder).exists() || QDir().mkpath(folder)) {
+        SeedCategories(folder);
     }
     return folder;
+}
+
+void SeedCategories(const QString& folder) {
+    // A database starts with the CDDB categories, so a disc can be named and stored before the
+    // first refresh from a server has brought the server's own list. A list already there,
+    // even one that cannot be read, is the user's.
+    const QString path = folder + QStringLiteral("Category.txt");
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        return;
+    }
+    filestore::ReplaceFile(
+        path,
+        "blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\nnewage\r\n"
+        "reggae\r\nrock\r\nsoundtrack\r\n");
 }
 
 QString DecodeText(const QByteArray& bytes) {
@@ -161,6 +171,11 @@ bool ResponseBody(const QStringList& lines, qsizetype blank, qsizetype& first, q
     return end >= 0;
 }
 
+// The category as its folder is named on the disk, so that the lookup finds that folder.
+QByteArray IndexLine(const QString& discId, const QString& category) {
+    return (discId + QLatin1Char('=') + category).toUtf8();
+}
+
 }  // namespace
 
 bool LookUpIndex(const QString& indexPath, const QString& discId, QString& category) {
@@ -249,9 +264,18 @@ void StoreEntry(const QString& folder, const QString& category, const QString& d
         return;
     }
     if (!listed) {
-        filestore::AppendLine(folder + QStringLiteral("Where.txt"),
-                              EncodeText(discId + QLatin1Char('=') + category, true));
+        filestore::AppendLine(folder + QStringLiteral("Where.txt"), IndexLine(discId, category));
     }
+}
+
+bool IndexDisc(const QString& folder, const QString& discId, const QString& category,
+               QString* error) {
+    const QString index = folder + QStringLiteral("Where.txt");
+    QString listed;
+    if (LookUpIndex(index, discId, listed)) {
+        return true;
+    }
+    return filestore::AppendLine(index, IndexLine(discId, category), error);
 }
 
 void WriteSites(const QString& folder, const QStringList& lines) {

@@ -53,13 +53,21 @@ void WriteSites(const QString& folder, const QStringList& lines);
 // the status line that follows the second empty line, up to "."). Nothing without them.
 void WriteCategories(const QString& folder, const QStringList& lines);
 
+// Appends the index line discId "=" category to folder + "Where.txt" when the index lists no
+// line for discId; the category is written as UTF-8, as its folder is named. False, with the
+// reason in error, when the line could not be written.
+bool IndexDisc(const QString& folder, const QString& discId, const QString& category,
+               QString* error = nullptr);
+
 // The category of the first line of the index at indexPath whose first 8 characters are
 // discId exactly; false when there is none or the index cannot be read.
 bool LookUpIndex(const QString& indexPath, const QString& discId, QString& category);
 
 // The database folder: $ONDRIX_HOME, else $XDG_DATA_HOME/ondrix/ (~/.local/share/ondrix/),
-// created on first use, always ending in "/".
+// created on first use, always ending in "/"; seeded with the category list when it has none.
 QString DefaultDatabaseFolder();
+// Writes folder + "Category.txt" with the CDDB categories when there is no such file.
+void SeedCategories(const QString& folder);
 
 // Bytes of the database files as text: UTF-8 where they are valid UTF-8, Latin-1 otherwise.
 QString DecodeText(const QByteArray& bytes);

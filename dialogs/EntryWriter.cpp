@@ -1,6 +1,7 @@
 #include "dialogs/EntryWriter.h"
 
 #include "database/FileStore.h"
+#include "database/misc_u.h"
 #include "player/CdPlayer.h"
 
 void WriteEntry(const TCdPlayer& player, const QString& artist, const QString& title,
@@ -35,5 +36,10 @@ void WriteEntry(const TCdPlayer& player, const QString& artist, const QString& t
     QString reason;
     if (!filestore::ReplaceFile(path, ComposeEntry(draft), &reason)) {
         fail(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    // Only a listed disc finds its entry at the next start.
+    if (!IndexDisc(player.DatabaseFolder, player.DiscId, player.Category, &reason)) {
+        fail(QStringLiteral("Cannot add the disc to the index %1Where.txt: %2")
+                 .arg(player.DatabaseFolder, reason));
     }
 }

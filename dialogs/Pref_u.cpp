@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-#include "BuildSettings.h"
 #include "cddb/TCP_u.h"
 #include "database/misc_u.h"
 #include "dialogs/DialogKit.h"
@@ -372,8 +371,8 @@ bool TPref::LoadSites() {
     const QString path = Owner->Player->DatabaseFolder + QStringLiteral("Sites.txt");
     if (!QFileInfo::exists(path)) {
         Sites->clear();
-        Sites->addItem(QLatin1String(build_settings::CddbHost) +
-                       QStringLiteral(" 80 /~cddb/cddb.cgi"));
+        // The host the refresh asks, so the line shown is the server the refresh reaches.
+        Sites->addItem(DefaultCddbHost() + QStringLiteral(" 80 /~cddb/cddb.cgi"));
         Sites->setCurrentIndex(0);
         return true;
     }

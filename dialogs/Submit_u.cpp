@@ -314,6 +314,8 @@ void TContents::FillCategories() {
     }
     CatList->addItem(Unknown);
     CatList->setCurrentIndex(0);
+    // A list removed since start-up comes back, so a disc can always be named.
+    SeedCategories(player.DatabaseFolder);
     const QString path = player.DatabaseFolder + QStringLiteral("Category.txt");
     QFile file(path);
     const auto failed = [&] {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -106,7 +107,11 @@ void TMain::FirstRunSetup() {
         pref.CheckBox3->setChecked(true);
         pref.exec();
     }
-    shell::ShellOpen(Player->DatabaseFolder + QStringLiteral("Install.reg"), this);
+    // Nothing installs the script; a packager may put one there, and only then is it offered.
+    const QString script = Player->DatabaseFolder + QStringLiteral("Install.reg");
+    if (QFileInfo::exists(script)) {
+        shell::ShellOpen(script, this);
+    }
     DriveLetters->setCurrentIndex(0);
 }
 

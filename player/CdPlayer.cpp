@@ -359,6 +359,8 @@ void TCdPlayer::ClearDiscInfo() {
     Title.clear();
     Category = QStringLiteral("<unknown>");
     Revision = 0;
+    // A new disc's entry is written in its own encoding, not the last disc's.
+    EntryIsUtf8 = true;
     for (int t = 1; t <= MaxTracks; ++t) {
         TrackStarts[t] = TrackTime{};
         TrackLengths[t].Minute = 0;

@@ -41,6 +41,15 @@ void TCdPlayer::ReadEntry() {
     DiscTitle = entry.DiscTitle;
     TrackTitles = entry.TrackTitles;
     Extras = entry.Extras;
+    // Keys beyond the disc's tracks (an inexact match, a hand-edited file) name no track: the
+    // track list and the notes hold the disc's tracks only, and the format's empty last note.
+    if (TrackTitles.size() > TrackCount) {
+        TrackTitles.resize(TrackCount);
+    }
+    if (Extras.size() > TrackCount + 2) {
+        Extras.resize(TrackCount + 1);
+        Extras.append(QString());
+    }
     EntryIsUtf8 = entry.isUtf8;
     SplitDiscTitle(DiscTitle, Artist, Title);
 }

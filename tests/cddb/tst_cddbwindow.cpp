@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(window->List->currentIndex(), 2);
         QCOMPARE(window->Player->Category, QStringLiteral("classical"));
         QVERIFY(desk.inDatabase("classical/" + DemoId));
-        QVERIFY(desk.inWorkingFolder("Log.txt"));
+        QVERIFY(desk.inDatabase("Log.txt"));
+        QVERIFY(!desk.inWorkingFolder("Log.txt"));
 
         // Started again, with no server anywhere: the names come from the local database.
         window->close();

@@ -133,9 +133,8 @@ struct World {
     bool inWorkingFolder(const QString& name) const {
         return QFile::exists(work.path() + QLatin1Char('/') + name);
     }
-    QList<QByteArray> logLines(bool success) const {
-        QFile file(success ? work.path() + QStringLiteral("/Log.txt")
-                           : env.databaseFolder() + QStringLiteral("Log.txt"));
+    QList<QByteArray> logLines() const {
+        QFile file(env.databaseFolder() + QStringLiteral("Log.txt"));
         if (!file.open(QIODevice::ReadOnly)) {
             return {};
         }
@@ -164,10 +163,11 @@ bool RunToEnd(TConnect& dialog) {
     return !dialog.isVisible();
 }
 
-// The exchange log of a finished exchange sits in exactly one of its two places.
-void CheckLogPlace(const World& world, bool success) {
-    QCOMPARE(world.inWorkingFolder(QStringLiteral("Log.txt")), success);
-    QCOMPARE(world.inDatabase(QStringLiteral("Log.txt")), !success);
+// The exchange log of a finished exchange, however it ended, is in the database folder and
+// never in the working folder.
+void CheckLogPlace(const World& world) {
+    QVERIFY(!world.inWorkingFolder(QStringLiteral("Log.txt")));
+    QVERIFY(world.inDatabase(QStringLiteral("Log.txt")));
 }
 
 }  // namespace
@@ -262,8 +262,8 @@ private slots:
         QCOMPARE(world.list.itemText(0), QStringLiteral("01) First Light"));
         QCOMPARE(world.list.currentIndex(), 1);
 
-        CheckLogPlace(world, true);
-        const QList<QByteArray> log = world.logLines(true);
+        CheckLogPlace(world);
+        const QList<QByteArray> log = world.logLines();
         QVERIFY(log.size() > 4);
         QCOMPARE(log.first(), Bytes(QueryLine(Examples)));
         QVERIFY(log.contains(Bytes(ReadLine("rock", "1802a703"))));
@@ -299,7 +299,7 @@ private slots:
         // Stored at once, and whole: the last line of data before "PLAYORDER=" is kept.
         QCOMPARE(world.database("rock/1802a703"), StoredForm("rock/1802a703"));
         QVERIFY(world.database("rock/1802a703").endsWith("EXTT2=Last words\r\n"));
-        QCOMPARE(world.logLines(true).last(), QByteArray("PLAYORDER="));
+        QCOMPARE(world.logLines().last(), QByteArray("PLAYORDER="));
     }
 
     void windowStaysResponsiveWhileWaiting() {
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(world.database("Where.txt"), Bytes(loaded.id + "=" + category + "\r\n"));
         QCOMPARE(world.database(category + "/" + loaded.id), StoredForm(category + "/" + entry));
         QCOMPARE(world.artist.text(), artist);
-        CheckLogPlace(world, true);
+        CheckLogPlace(world);
     }
 
     // ---- failures ----
@@ -453,8 +453,8 @@ private slots:
         QVERIFY(!world.inDatabase("Where.txt"));
         QCOMPARE(world.categoryFolders(), QStringList());
         QCOMPARE(world.list.itemText(0), QStringLiteral("01)"));
-        CheckLogPlace(world, false);
-        const QList<QByteArray> log = world.logLines(false);
+        CheckLogPlace(world);
+        const QList<QByteArray> log = world.logLines();
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.first(), Bytes(QueryLine(disc == 0 ? Examples : Unknown)));
         QCOMPARE(StatusCodeOf(QString::fromLatin1(log.last())), code);
@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(world.player.Category, QStringLiteral("misc"));
         QCOMPARE(world.player.TrackTitles, (QStringList{"01)", "02)"}));
         QCOMPARE(world.list.itemText(1), QStringLiteral("02)"));
-        CheckLogPlace(world, false);
+        CheckLogPlace(world);
     }
 
     void connectionFailures_data() {
@@ -511,8 +511,8 @@ private slots:
         QCOMPARE(ui::Recorded().messages, QStringList());
         QCOMPARE(world.categoryFolders(), QStringList());
         QVERIFY(!world.inDatabase("Where.txt"));
-        CheckLogPlace(world, false);
-        QCOMPARE(world.logLines(false).size(), logLines);
+        CheckLogPlace(world);
+        QCOMPARE(world.logLines().size(), logLines);
     }
 
     // ---- Cancel ----
@@ -585,8 +585,8 @@ private slots:
         QCOMPARE(ui::Recorded().messages, QStringList());
         QVERIFY(!world.inDatabase("Where.txt"));
         QVERIFY(!world.inDatabase("rock"));
-        CheckLogPlace(world, false);
-        QCOMPARE(world.logLines(false).size(), logLines);
+        CheckLogPlace(world);
+        QCOMPARE(world.logLines().size(), logLines);
         if (when == "connecting") {
             QTest::qWait(200);
             QVERIFY(server.request(1).isEmpty());
@@ -634,11 +634,11 @@ private slots:
         QCOMPARE(world.categoryFolders(), QStringList());
         QVERIFY(!QFileInfo::exists(world.env.root() + "/outside"));
         QVERIFY(!world.inDatabase("Where.txt"));
-        CheckLogPlace(world, false);
+        CheckLogPlace(world);
         // No read went out.
         QTest::qWait(200);
         QVERIFY(!server.request(2).contains("cddb+read"));
-        QVERIFY(!world.logLines(false).join('\n').contains("cddb+read"));
+        QVERIFY(!world.logLines().join('\n').contains("cddb+read"));
     }
 
     // ---- refresh sites and categories ----
@@ -679,8 +679,8 @@ private slots:
         QCOMPARE(httpSites.size(), 3);
         QCOMPARE(world.database("Sites.txt"), WithCrLf(httpSites));
         QCOMPARE(world.database("Category.txt"), WithCrLf(LinesOf(FixtureFile("categories.txt"))));
-        CheckLogPlace(world, true);
-        const QList<QByteArray> log = world.logLines(true);
+        CheckLogPlace(world);
+        const QList<QByteArray> log = world.logLines();
         QCOMPARE(log.first(), Bytes(sites));
         QVERIFY(log.contains(Bytes(lscat)));
         QCOMPARE(log.last(), QByteArray("."));
@@ -754,10 +754,10 @@ private slots:
             QByteArray::number(body.size()) + "\r\n\r\n";
         QCOMPARE(server.request(1), header + body + "\r\n\r\n");
         QCOMPARE(server.request(1).count("\r\nSubmit-Mode:"), 1);
-        CheckLogPlace(world, true);
+        CheckLogPlace(world);
         // The whole request is one log entry, spanning lines through its own CR LFs.
-        QCOMPARE(world.logLines(true).first(), QByteArray("POST /~cddb/submit.cgi HTTP/1.0"));
-        QVERIFY(world.logLines(true).contains("200 OK, submission has been sent."));
+        QCOMPARE(world.logLines().first(), QByteArray("POST /~cddb/submit.cgi HTTP/1.0"));
+        QVERIFY(world.logLines().contains("200 OK, submission has been sent."));
     }
 
     void submissionNotAcceptedWaits() {
@@ -775,8 +775,8 @@ private slots:
         QTest::mouseClick(dialog.Cancel, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(ui::Recorded().messages, QStringList());
-        CheckLogPlace(world, false);
-        QCOMPARE(world.logLines(false).last(), QByteArray("500 Invalid header."));
+        CheckLogPlace(world);
+        QCOMPARE(world.logLines().last(), QByteArray("500 Invalid header."));
     }
 };
 

@@ -2,6 +2,10 @@
 // way back and forth between them, real entries from public test data, and failing writes.
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -113,6 +117,7 @@ private slots:
                                          "#",
                                          "# Revision: 3",
                                          "# Submitted via: Ondrix 1.32 by the Ondrix makers",
+                                         "# Titles escaped",
                                          "#",
                                          "DISCID=2a0b4c03",
                                          "DTITLE=Artist / Title",
@@ -134,7 +139,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("escaped");
         QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("a\\nb");
-        QTest::newRow("tab and CR stay") << QStringLiteral("a\tb\rc") << QStringLiteral("a\tb\rc");
+        QTest::newRow("tab escaped, CR stays")
+            << QStringLiteral("a\tb\rc") << QStringLiteral("a\\tb\rc");
         QTest::newRow("backslash doubled")
             << QStringLiteral("C:\\new\\temp") << QStringLiteral("C:\\\\new\\\\temp");
         QTest::newRow("backslash before a line feed")
@@ -201,7 +207,7 @@ private slots:
         QTest::newRow("tabs") << a << t << a << t << titles
                               << QStringList{QStringLiteral("a\tb"), QStringLiteral("\t"),
                                              QString(), QStringLiteral("x\t\ty")}
-                              << QList<int>{3};
+                              << QList<int>{4};
         QTest::newRow("backslashes")
             << a << t << a << t << titles
             << QStringList{QStringLiteral("C:\\new\\temp"), QStringLiteral("\\"),
@@ -221,6 +227,14 @@ private slots:
             << QStringLiteral("Back in Black") << titles << notes(QString()) << QList<int>{0};
         QTest::newRow("slash last in the artist")
             << QStringLiteral("AC/") << QString() << QStringLiteral("AC/") << QString() << titles
+            << notes(QString()) << QList<int>{0};
+        QTest::newRow("blank and slash last in the artist")
+            << QStringLiteral("Near Artist /") << QString() << QStringLiteral("Near Artist /")
+            << QString() << titles << notes(QString()) << QList<int>{0};
+        QTest::newRow("backslashes and tabs in the titles")
+            << QStringLiteral("C:\\new") << QStringLiteral("a\tb\\") << QStringLiteral("C:\\new")
+            << QStringLiteral("a\tb\\")
+            << QStringList{QStringLiteral("\\n"), QStringLiteral("x\ty"), QStringLiteral("\\")}
             << notes(QString()) << QList<int>{0};
         QTest::newRow("separator in the title")
             << a << QStringLiteral("Live / Side 1") << a << QStringLiteral("Live / Side 1")
@@ -332,15 +346,209 @@ private slots:
         QCOMPARE(Values(bytes, "EXTT3"), QList<QByteArray>{""});
     }
 
-    // A line feed or CR typed into a title would end the line and cut the entry.
+    // A line feed or CR in a title must not end its line and cut the entry: the line feed is
+    // escaped and reads back, the CR, which the format cannot escape, becomes a blank.
     void titlesStayOnOneLine() {
         SetDisc(2);
         WriteEntry(*player, QStringLiteral("A\nB"), QStringLiteral("C"),
                    {QStringLiteral("one\r\ntwo"), QStringLiteral("three")});
+        const QByteArray bytes = ReadBytes(EntryFile());
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QCOMPARE(Values(bytes, "TTITLE0"), QList<QByteArray>{"one \\ntwo"});
         player->ReadEntry();
-        QCOMPARE(player->Artist, QStringLiteral("A B"));
+        QCOMPARE(player->Artist, QStringLiteral("A\nB"));
         QCOMPARE(player->TrackTitles,
-                 (QStringList{QStringLiteral("01) one  two"), QStringLiteral("02) three")}));
+                 (QStringList{QStringLiteral("01) one \ntwo"), QStringLiteral("02) three")}));
+    }
+
+    // Nothing we write is longer than a line of the format: long values go on further lines of
+    // their key, cut between characters and never inside an escape of a title; our reader and a
+    // reader of the tests' own that follows the published rules both read every value back.
+    void linesFitAndReadBack_data() {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<bool>("latin1");
+        QTest::addColumn<int>("dtitleLines");
+        QTest::addColumn<int>("discNoteLines");
+
+        const QString a = QStringLiteral("Artist");
+        const QStringList three{QStringLiteral("One"), QStringLiteral("Two"),
+                                QStringLiteral("Three")};
+        const QStringList noNotes(4);
+        QString notes70;
+        for (int i = 0; i < 70; ++i) {
+            notes70 += QStringLiteral("\U0001F3B5");  // four bytes in UTF-8
+        }
+        QTest::newRow("DTITLE of 313 bytes")
+            << QString(150, QLatin1Char('a')) << QString(153, QLatin1Char('t')) << three << noNotes
+            << false << 2 << 1;
+        QTest::newRow("disc note of 70 four-byte characters")
+            << a << a << three << QStringList{notes70, QString(), QString(), QString()} << false
+            << 1 << 2;
+        QTest::newRow("long UTF-8 titles")
+            << QString(130, QChar(0x00E9)) << QString(130, QChar(0x4E2D))
+            << QStringList{QString(300, QChar(0x00E4)), QString(90, QChar(0x20AC)),
+                           QString(246, QLatin1Char('x'))}
+            << noNotes << false << 3 << 1;
+        QTest::newRow("long Latin-1 titles")
+            << QString(130, QChar(0x00E9)) << QString(130, QChar(0x00F6))
+            << QStringList{QString(300, QChar(0x00E4)), QString(), QStringLiteral("kurz")}
+            << QStringList{QString(200, QChar(0x00FC)), QString(), QString(), QString()} << true
+            << 2 << 3;
+        QTest::newRow("backslashes, tabs and line feeds")
+            << QStringLiteral("C:\\new") << QStringLiteral("a\tb")
+            << QStringList{QStringLiteral("C:\\temp\\"), QStringLiteral("x\ny"),
+                           QStringLiteral("\\\\")}
+            << QStringList{QStringLiteral("C:\\new\ttab\nline"), QStringLiteral("\\"),
+                           QStringLiteral("\t"), QStringLiteral("end\\")}
+            << false << 1 << 1;
+        QTest::newRow("title of backslashes cut between escapes")
+            << QString(200, QLatin1Char('\\')) << QString(3, QLatin1Char('\\'))
+            << QStringList{QString(245, QLatin1Char('\\')),
+                           QLatin1Char('x') + QString(250, QLatin1Char('\t')),
+                           QString(123, QLatin1Char('\n'))}
+            << QStringList{QString(300, QLatin1Char('\\')), QString(), QString(), QString()}
+            << false << 2 << 9;
+    }
+    void linesFitAndReadBack() {
+        QFETCH(QString, artist);
+        QFETCH(QString, title);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, notes);
+        QFETCH(bool, latin1);
+        QFETCH(int, dtitleLines);
+        QFETCH(int, discNoteLines);
+
+        EntryDraft draft;
+        draft.DiscId = DiscId;
+        draft.Offsets = {150, 13650, 27150};
+        draft.DiscLength = 540;
+        draft.Artist = artist;
+        draft.Title = title;
+        draft.Titles = titles;
+        draft.Extras = notes;
+        draft.Latin1 = latin1;
+        const QByteArray bytes = ComposeEntry(draft);
+        for (const QByteArray& line : CrLfLines(bytes)) {
+            QVERIFY2(line.size() + 2 <= 256, line.constData());
+        }
+        QCOMPARE(Values(bytes, "DTITLE").size(), dtitleLines);
+        QCOMPARE(Values(bytes, "EXTD").size(), discNoteLines);
+        QCOMPARE(bytes.isValidUtf8(), !latin1);
+
+        const EntryText read = ParseEntry(bytes);
+        QCOMPARE(read.isUtf8, !latin1);
+        QString readArtist;
+        QString readTitle;
+        SplitDiscTitle(read.DiscTitle, readArtist, readTitle);
+        QCOMPARE(readArtist, artist);
+        QCOMPARE(readTitle, title);
+        QCOMPARE(read.TrackTitles, Numbered(titles));
+        QCOMPARE(read.Extras, notes + QStringList{QString()});
+
+        // The reader of the tests' own.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("entry"));
+        QVERIFY(WriteBytes(path, bytes));
+        QProcess reader;
+        reader.start(qEnvironmentVariable("ONDRIX_PYTHON"),
+                     {qEnvironmentVariable("ONDRIX_XMCD_READER"), path});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QJsonObject result = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QStringList problems = result.value("problems").toVariant().toStringList();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QCOMPARE(result.value("encoding").toString(),
+                 latin1 ? QStringLiteral("iso-8859-1") : QStringLiteral("utf-8"));
+        const QJsonObject values = result.value("values").toObject();
+        QCOMPARE(values.value("DTITLE").toString(), artist + QStringLiteral(" / ") + title);
+        for (qsizetype k = 0; k < titles.size(); ++k) {
+            QCOMPARE(values.value(QStringLiteral("TTITLE%1").arg(k)).toString(), titles[k]);
+            QCOMPARE(values.value(QStringLiteral("EXTT%1").arg(k)).toString(), notes[k + 1]);
+        }
+        QCOMPARE(values.value("EXTD").toString(), notes[0]);
+    }
+
+    // Titles are read with the escapes of the format undone, except in files that our earlier
+    // versions wrote (they say so, and lack the line that says their titles are escaped); notes
+    // were always escaped.
+    void titlesReadByWhoWroteThem_data() {
+        QTest::addColumn<QByteArray>("comments");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<QString>("note");
+        const QByteArray ours = "# Submitted via: Ondrix 1.32 by the Ondrix makers\n";
+        QTest::newRow("another writer")
+            << QByteArray("# Submitted via: xmcd 2.6\n") << QStringLiteral("C:\\new")
+            << QStringLiteral("a\tb") << QStringLiteral("x\\y");
+        QTest::newRow("no writer named") << QByteArray() << QStringLiteral("C:\\new")
+                                         << QStringLiteral("a\tb") << QStringLiteral("x\\y");
+        QTest::newRow("our earlier version") << ours << QStringLiteral("C:\\\\new")
+                                             << QStringLiteral("a\\tb") << QStringLiteral("x\\y");
+        QTest::newRow("our version now")
+            << ours + TitlesEscapedLine + "\n"
+            << QStringLiteral("C:\\new") << QStringLiteral("a\tb") << QStringLiteral("x\\y");
+    }
+    void titlesReadByWhoWroteThem() {
+        QFETCH(QByteArray, comments);
+        QFETCH(QString, artist);
+        QFETCH(QString, track);
+        QFETCH(QString, note);
+        SetDisc(1);
+        ReadFrom(Entry(comments + "DTITLE=C:\\\\new / B\nTTITLE0=a\\tb\nEXTD=x\\\\y\nEXTT0="));
+        QCOMPARE(player->Artist, artist);
+        QCOMPARE(player->Title, QStringLiteral("B"));
+        QCOMPARE(player->TrackTitles, QStringList{QStringLiteral("01) ") + track});
+        QCOMPARE(player->Extras.value(0), note);
+    }
+
+    // Keys beyond the disc's tracks (an inexact match, a hand-edited file) give no track line
+    // and no note for a track the disc lacks.
+    void keysBeyondTheDiscNameNoTrack() {
+        SetDisc(2);
+        ReadFrom(
+            Entry("DTITLE=A / B\nTTITLE0=a\nTTITLE1=b\nTTITLE2=c\nTTITLE3=d\n"
+                  "EXTD=disc\nEXTT0=one\nEXTT1=two\nEXTT2=three\nEXTT3=four"));
+        QCOMPARE(player->TrackTitles, Numbered({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(player->Extras, (QStringList{QStringLiteral("disc"), QStringLiteral("one"),
+                                              QStringLiteral("two"), QString()}));
+        WriteEntry(*player, player->Artist, player->Title, TitlesOf(player->TrackTitles));
+        const QByteArray bytes = ReadBytes(EntryFile());
+        QCOMPARE(Values(bytes, "TTITLE2"), QList<QByteArray>());
+        QCOMPARE(Values(bytes, "EXTT1"), QList<QByteArray>{"two"});
+        QCOMPARE(Values(bytes, "EXTT2"), QList<QByteArray>());
+    }
+
+    // An entry read as Latin-1 whose bytes that were not UTF-8 are not written back (notes of
+    // tracks beyond the disc, a character dropped by the title split) still reads back as the
+    // same text.
+    void encodingDecidedOnWhatIsWritten_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("track");
+        QTest::newRow("note beyond the disc")
+            << QByteArray("DTITLE=A / B\nTTITLE0=\xc3\xa9\nEXTD=\nEXTT0=\nEXTT1=\xe9")
+            << QStringLiteral("A") << QString::fromLatin1("\xc3\xa9");
+        QTest::newRow("character dropped by the split")
+            << QByteArray("DTITLE=\xc3\xa9\xe9/Z\nTTITLE0=x\nEXTD=\nEXTT0=")
+            << QString::fromLatin1("\xc3\xa9") << QStringLiteral("x");
+    }
+    void encodingDecidedOnWhatIsWritten() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, artist);
+        QFETCH(QString, track);
+        SetDisc(1);
+        ReadFrom(Entry(body));
+        QVERIFY(!player->EntryIsUtf8);
+        QCOMPARE(player->Artist, artist);
+        QCOMPARE(player->TrackTitles, QStringList{QStringLiteral("01) ") + track});
+        WriteEntry(*player, player->Artist, player->Title, TitlesOf(player->TrackTitles));
+        player->ReadEntry();
+        QCOMPARE(player->Artist, artist);
+        QCOMPARE(player->TrackTitles, QStringList{QStringLiteral("01) ") + track});
     }
 
     // The reader on entries made for one rule each.

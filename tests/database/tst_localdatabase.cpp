@@ -177,21 +177,30 @@ private slots:
         env.reset();
     }
 
-    // A new database folder starts with the CDDB categories; an existing one is left alone.
-    void newDatabaseHasTheCategories() {
+    // A database folder without a category list gets the CDDB categories, whether the program
+    // makes the folder or finds it made (empty, by the user or a packager); a list there is
+    // left alone.
+    void databaseWithoutCategoriesGetsThem() {
+        const QByteArray seeded =
+            "blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\n"
+            "newage\r\nreggae\r\nrock\r\nsoundtrack\r\n";
         const QString fresh = env->root() + QStringLiteral("/fresh");
         qputenv("ONDRIX_HOME", fresh.toLocal8Bit());
         QCOMPARE(DefaultDatabaseFolder(), fresh + QLatin1Char('/'));
-        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")),
-                 QByteArray("blues\r\nclassical\r\ncountry\r\ndata\r\nfolk\r\njazz\r\nmisc\r\n"
-                            "newage\r\nreggae\r\nrock\r\nsoundtrack\r\n"));
+        QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")), seeded);
         QVERIFY(WriteBytes(fresh + QStringLiteral("/Category.txt"), "rock\r\n"));
         DefaultDatabaseFolder();
         QCOMPARE(ReadBytes(fresh + QStringLiteral("/Category.txt")), QByteArray("rock\r\n"));
-        // The existing folder of the test home gets nothing.
+
+        const QString made = env->root() + QStringLiteral("/made");
+        QVERIFY(QDir().mkpath(made));
+        qputenv("ONDRIX_HOME", made.toLocal8Bit());
+        QCOMPARE(DefaultDatabaseFolder(), made + QLatin1Char('/'));
+        QCOMPARE(ReadBytes(made + QStringLiteral("/Category.txt")), seeded);
+
         qputenv("ONDRIX_HOME", env->databaseFolder().toLocal8Bit());
         DefaultDatabaseFolder();
-        QVERIFY(!QFile::exists(env->databaseFolder() + QStringLiteral("Category.txt")));
+        QCOMPARE(ReadBytes(env->databaseFolder() + QStringLiteral("Category.txt")), seeded);
     }
 
     void noIndexFindsNothing() {

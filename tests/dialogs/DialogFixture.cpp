@@ -41,6 +41,10 @@ Window::Window(const Disc& disc) {
     if (QString why; !settings.Flush(&why)) {
         qWarning("settings: %s", qPrintable(why));
     }
+    start();
+}
+
+void Window::start() {
     main = std::make_unique<TMain>();
     // The handlers are called by hand; the timers keep their running state, not their pace.
     for (QTimer* timer : {main->Timer, main->Timer1, main->Timer2}) {
@@ -49,6 +53,10 @@ Window::Window(const Disc& disc) {
 }
 
 Window::~Window() {
+    close();
+}
+
+void Window::close() {
     if (!QTest::qWaitFor([this] { return !main->IsLoading(); }, 10000)) {
         qWarning("the disc load did not end");
     }
@@ -56,6 +64,11 @@ Window::~Window() {
     main.reset();
     DeviceOpen = false;
     PlayListActive = false;
+}
+
+void Window::restart() {
+    close();
+    start();
 }
 
 bool Window::loaded() {

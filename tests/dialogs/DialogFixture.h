@@ -31,6 +31,9 @@ public:
 
     // False when the window did not finish loading the disc.
     bool loaded();
+    // Closes the window and starts a new one on the same drive and database, as a new run of
+    // the program would.
+    void restart();
     TMain* operator->() { return main.get(); }
     TMain& w() { return *main; }
     const WindowTestEnv& env() const { return home; }
@@ -45,6 +48,9 @@ public:
     bool drivePlays();
 
 private:
+    void start();
+    void close();
+
     WindowTestEnv home;
     ManualClock clk;
     std::unique_ptr<TMain> main;

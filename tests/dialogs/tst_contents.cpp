@@ -107,6 +107,7 @@ private slots:
     void changeWithoutACategoryIsRefused();
     void knownCategoryCannotBeChanged();
     void unreadableCategoryList();
+    void missingCategoryListIsSeeded();
     void writeFailureKeepsTheDialogOpen();
     void movingBetweenNotes();
     void noteShownAndStoredUnchanged_data();
@@ -194,7 +195,8 @@ void TestContents::userSavesTheContents() {
              << QStringLiteral("#") << QStringLiteral("# Revision: 0")
              << QStringLiteral("# Submitted via: Ondrix 1.32 ") +
                     QString::fromUtf8(build_settings::MakerCredit)
-             << QStringLiteral("#") << QStringLiteral("DISCID=7a026c0c")
+             << QStringLiteral("# Titles escaped") << QStringLiteral("#")
+             << QStringLiteral("DISCID=7a026c0c")
              << QStringLiteral("DTITLE=The Testers / Greatest Hits")
              << QStringLiteral("TTITLE0=Opening") << QStringLiteral("TTITLE1=Second Song")
              << QStringLiteral("TTITLE2=Third Song");
@@ -221,17 +223,32 @@ void TestContents::userSavesTheContents() {
     QCOMPARE(window->Player->Category, QStringLiteral("rock"));
 
     // Opened again, the editor shows what was saved.
-    TContents again(&window.w());
-    QCOMPARE(again.Edit_Artist->text(), QStringLiteral("The Testers"));
-    QCOMPARE(again.Edit_Title->text(), QStringLiteral("Greatest Hits"));
-    QCOMPARE(again.StringGrid1->item(1, 1)->text(), QStringLiteral("Second Song"));
-    QCOMPARE(again.StringGrid1->item(3, 1)->text(), QString());
-    QCOMPARE(again.ViewExt->toPlainText(), QStringLiteral("Disc note\nline two"));
-    Choose(again.List, QStringLiteral("02) Second Song"));
-    QCOMPARE(NoteIndex, 2);
-    QCOMPARE(again.ViewExt->toPlainText(), QStringLiteral("Note of two"));
-    QCOMPARE(Items(again.CatList), QStringList{QStringLiteral("rock")});
-    QVERIFY(!again.CatList->isEnabled());
+    const auto checkEditor = [&] {
+        TContents again(&window.w());
+        QCOMPARE(again.Edit_Artist->text(), QStringLiteral("The Testers"));
+        QCOMPARE(again.Edit_Title->text(), QStringLiteral("Greatest Hits"));
+        QCOMPARE(again.StringGrid1->item(1, 1)->text(), QStringLiteral("Second Song"));
+        QCOMPARE(again.StringGrid1->item(3, 1)->text(), QString());
+        QCOMPARE(again.ViewExt->toPlainText(), QStringLiteral("Disc note\nline two"));
+        Choose(again.List, QStringLiteral("02) Second Song"));
+        QCOMPARE(NoteIndex, 2);
+        QCOMPARE(again.ViewExt->toPlainText(), QStringLiteral("Note of two"));
+        QCOMPARE(Items(again.CatList), QStringList{QStringLiteral("rock")});
+        QVERIFY(!again.CatList->isEnabled());
+    };
+    checkEditor();
+
+    // The disc is indexed, so a new run on the same drive and database finds its names.
+    QCOMPARE(ReadFile(window.env().databaseFolder() + QStringLiteral("Where.txt")),
+             QByteArray("7a026c0c=rock\r\n"));
+    window.restart();
+    QVERIFY(window.loaded());
+    QCOMPARE(window->Player->Category, QStringLiteral("rock"));
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("The Testers"));
+    QCOMPARE(window->TitleName->text(), QStringLiteral("Greatest Hits"));
+    QCOMPARE(window->List->itemText(1), QStringLiteral("02) Second Song"));
+    checkEditor();
+    QCOMPARE(ReadFile(EntryPath(window, QStringLiteral("rock"))), file);
 }
 
 void TestContents::categoryAloneWritesADefaultEntry() {
@@ -340,7 +357,7 @@ void TestContents::changeWithoutACategoryIsRefused() {
         });
     QVERIFY(stayedOpen);
     QVERIFY(savedAfterwards);
-    QCOMPARE(Written(window), QStringList{QStringLiteral("folk")});
+    QCOMPARE(Written(window), (QStringList{QStringLiteral("folk"), QStringLiteral("Where.txt")}));
     const QString file = QString::fromUtf8(ReadFile(EntryPath(window, QStringLiteral("folk"))));
     QVERIFY(file.contains(QStringLiteral("Somebody")));
 }
@@ -365,6 +382,9 @@ void TestContents::knownCategoryCannotBeChanged() {
 void TestContents::unreadableCategoryList() {
     Window window(ThreeTrackDisc());
     QVERIFY(window.loaded());
+    const QString list = window.env().databaseFolder() + QStringLiteral("Category.txt");
+    QVERIFY(QFile::remove(list));
+    QVERIFY(QDir().mkdir(list));
 
     TContents dialog(&window.w());
     QCOMPARE(ui::Recorded().messages.size(), 1);
@@ -378,6 +398,23 @@ void TestContents::unreadableCategoryList() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(ui::Recorded().messages.last(), CategoryMessage);
     QCOMPARE(Written(window), QStringList());
+}
+
+void TestContents::missingCategoryListIsSeeded() {
+    Window window(ThreeTrackDisc());
+    QVERIFY(window.loaded());
+    QVERIFY(QFile::remove(window.env().databaseFolder() + QStringLiteral("Category.txt")));
+
+    TContents dialog(&window.w());
+    QCOMPARE(ui::Recorded().messages, QStringList());
+    QCOMPARE(dialog.CatList->count(), 12);
+    QCOMPARE(dialog.CatList->itemText(1), QStringLiteral("blues"));
+    dialog.show();
+    QTest::keyClicks(dialog.Edit_Artist, QStringLiteral("Somebody"));
+    Choose(dialog.CatList, QStringLiteral("jazz"));
+    Click(dialog.Button_Ok);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(QFile::exists(EntryPath(window, QStringLiteral("jazz"))));
 }
 
 void TestContents::writeFailureKeepsTheDialogOpen() {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,8 +40,9 @@ const QString Ondrix = QStringLiteral("Software\\Ondrix");
 const QColor Green(0, 128, 0);
 const QColor DarkBlue(0, 0, 128);
 
+// The default site line names the host the refresh asks: the one the test run sets.
 QString DefaultSite() {
-    return QLatin1String(build_settings::CddbHost) + QStringLiteral(" 80 /~cddb/cddb.cgi");
+    return qEnvironmentVariable("ONDRIX_CDDB_HOST") + QStringLiteral(" 80 /~cddb/cddb.cgi");
 }
 
 // A hidden menu item reads as disabled; what it was set to shows once it is shown.
@@ -171,6 +173,7 @@ private slots:
 
     // Start-up and exit.
     void firstStartAndSecondStartAsAUserMeetsThem();
+    void firstStartWithoutARegistryScriptOpensNothing();
     void withoutSaveOnExitNothingIsWritten();
     void untouchedDisplaySurvivesASave();
     void savedHiveHoldsTheFifteenValues();
@@ -184,6 +187,7 @@ private slots:
     void preferencesCommandOpensTheDialog();
 
     // The preferences dialog.
+    void withoutSitesFileTheDefaultSiteIsChosen_data();
     void withoutSitesFileTheDefaultSiteIsChosen();
     void siteIndexSelectsALineOfSitesFile_data();
     void siteIndexSelectsALineOfSitesFile();
@@ -217,6 +221,10 @@ void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
     WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
+    // A registry script put beside the database by a packager.
+    QFile script(env.databaseFolder() + QStringLiteral("Install.reg"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.close();
     Seen first;
     auto window = StartWindow(first, ChooseGreenOnDarkBlue);
     QVERIFY(first.preferences);
@@ -265,6 +273,17 @@ void TestSettings::firstStartAndSecondStartAsAUserMeetsThem() {
     QCOMPARE(window->DriveLetters->currentText(), QStringLiteral("E:"));
     QCOMPARE(window->Player->Drive, QStringLiteral("E:\\"));
     QVERIFY(ui::Recorded().messages.isEmpty());
+}
+
+void TestSettings::firstStartWithoutARegistryScriptOpensNothing() {
+    WindowTestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    Seen seen;
+    auto window = StartWindow(seen);
+    QVERIFY(seen.preferences);
+    QCOMPARE(shell::RecordedOpens(), QStringList());
+    QCOMPARE(window->DriveLetters->currentIndex(), 0);
 }
 
 void TestSettings::withoutSaveOnExitNothingIsWritten() {
@@ -569,7 +588,26 @@ void TestSettings::preferencesCommandOpensTheDialog() {
     QVERIFY(!qApp->activeModalWidget());
 }
 
+void TestSettings::withoutSitesFileTheDefaultSiteIsChosen_data() {
+    QTest::addColumn<QByteArray>("host");  // $ONDRIX_CDDB_HOST; empty: not set
+    QTest::addColumn<QString>("line");
+    QTest::newRow("host of the run")
+        << QByteArray("cddb.example.net") << QStringLiteral("cddb.example.net 80 /~cddb/cddb.cgi");
+    QTest::newRow("built-in host")
+        << QByteArray()
+        << QLatin1String(build_settings::CddbHost) + QStringLiteral(" 80 /~cddb/cddb.cgi");
+}
+
 void TestSettings::withoutSitesFileTheDefaultSiteIsChosen() {
+    QFETCH(QByteArray, host);
+    QFETCH(QString, line);
+    const QByteArray runHost = qgetenv("ONDRIX_CDDB_HOST");
+    const auto restore = qScopeGuard([&] { qputenv("ONDRIX_CDDB_HOST", runHost); });
+    if (host.isEmpty()) {
+        qunsetenv("ONDRIX_CDDB_HOST");
+    } else {
+        qputenv("ONDRIX_CDDB_HOST", host);
+    }
     WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
@@ -578,11 +616,11 @@ void TestSettings::withoutSitesFileTheDefaultSiteIsChosen() {
     auto window = StartWindow(seen);
     TPref pref(window.get());
     QCOMPARE(pref.Sites->count(), 1);
-    QCOMPARE(pref.Sites->itemText(0), DefaultSite());
+    QCOMPARE(pref.Sites->itemText(0), line);
     QCOMPARE(pref.Sites->currentIndex(), 0);
     pref.accept();
     QCOMPARE(SiteIndex, uint8_t(0));
-    QCOMPARE(SiteName, DefaultSite());
+    QCOMPARE(SiteName, line);
 }
 
 void TestSettings::siteIndexSelectsALineOfSitesFile_data() {
