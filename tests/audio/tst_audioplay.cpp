@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
+#include <cstring>
 
 #include "Listening.h"
 #include "platform/audio/DigitalPlay.h"
@@ -57,6 +59,63 @@ std::vector<Run> HeardFrom(Recorder& rec, int64_t from) {
     return listening::SoundRuns(rec.left(), from);
 }
 
+// A disc whose every sample tells where it lies: the left channel counts 1000, 1001, ... up to
+// 31999 and starts over (the right is its negative), from the first sample of the image on.
+constexpr int CountFrom = 1000;
+constexpr int CountSpan = 31000;
+
+int16_t CountAt(int64_t sample) {
+    return static_cast<int16_t>(CountFrom + sample % CountSpan);
+}
+
+cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach) {
+    const int64_t samples = int64_t(tracks) * framesEach * 588;
+    QByteArray data(int(samples * 4), Qt::Uninitialized);
+    for (int64_t k = 0; k < samples; ++k) {
+        const int16_t lr[2] = {CountAt(k), static_cast<int16_t>(-CountAt(k))};
+        std::memcpy(data.data() + k * 4, lr, 4);
+    }
+    QFile wave(QDir(folder).filePath(QStringLiteral("count.wav")));
+    if (!wave.open(QIODevice::WriteOnly) ||
+        wave.write(audio::WaveHeader(quint32(data.size())) + data) < 0) {
+        qFatal("cannot write %s", qPrintable(wave.fileName()));
+    }
+    wave.close();
+    QString sheet = QStringLiteral("FILE \"count.wav\" WAVE\n");
+    for (int t = 1; t <= tracks; ++t) {
+        const int at = (t - 1) * framesEach;
+        sheet += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:%4\n")
+                     .arg(t, 2, 10, QLatin1Char('0'))
+                     .arg(at / 4500, 2, 10, QLatin1Char('0'))
+                     .arg(at / 75 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(at % 75, 2, 10, QLatin1Char('0'));
+    }
+    const QString cue = QDir(folder).filePath(QStringLiteral("count.cue"));
+    QFile file(cue);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sheet.toLatin1()) < 0) {
+        qFatal("cannot write %s", qPrintable(cue));
+    }
+    file.close();
+    QString why;
+    const std::optional<cdrom::Disc> disc = cdrom::ReadCueSheet(cue, &why);
+    if (!disc) {
+        qFatal("%s", qPrintable(why));
+    }
+    return *disc;
+}
+
+// Where in the recording, from a sample on, the count first fails to go on by one sample:
+// a sample lost, heard twice, or faded. -1 when it never does before the end.
+int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end) {
+    for (int64_t i = from + 1; i < end; ++i) {
+        const int step = x[size_t(i)] - x[size_t(i - 1)];
+        if (step != 1 && step != 1 - CountSpan) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString Describe(const std::vector<Run>& runs) {
     QStringList parts;
     for (const Run& r : runs) {
@@ -79,6 +138,8 @@ private slots:
     void playGoesOnAfterThePlayerHasEnded();
     void analogModeOfAVirtualDriveIsSilent();
     void realDriveReadDigitally();
+    void aPlayOnToANewEndLosesAndRepeatsNothing();
+    void playbackProcessEndsOnceNothingPlays();
 
 private:
     std::unique_ptr<listening::PulseServer> pulse;
@@ -324,6 +385,63 @@ void TestAudioPlay::realDriveReadDigitally() {
     const auto& x = rec.left();
     QCOMPARE(listening::LoudestTone(x, runs[0].first + Seconds(0.1), Seconds(0.8), tones), 480.0);
     QCOMPARE(listening::LoudestTone(x, runs[0].first + Seconds(1.1), Seconds(0.8), tones), 720.0);
+}
+
+void TestAudioPlay::aPlayOnToANewEndLosesAndRepeatsNothing() {
+    // What the window does in continuous play: the first track, then, while it sounds, a play
+    // from where it is heard on through the next track (as when Repeat Track is switched off,
+    // or a window closing leaves the disc to play on to its end). Every sample of both tracks
+    // is heard once, in order, over the moment of the new play and over the tracks' boundary,
+    // without a gap or a fade, up to the disc's very last sample.
+    QVERIFY(cdrom::VirtualDrive::create('E', CountingDisc(env->root(), 2, 75)));
+    openPlayer('E');
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(2, 0, 0, 0));
+    rec.listen(500);
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_PLAY);
+    const int64_t playedOn = rec.sampleAt(WallMs());
+    // The end of track 2 as its length gives it, one frame short of the lead-out.
+    player->PlayTo(MakeTmsf(2, 0, 0, 74));
+    rec.listen(2300);
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(player->GetMode(), mci::MCI_MODE_STOP);
+
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    const Run& sound = runs.front();
+    QVERIFY2(sound.first < playedOn && sound.end > playedOn + Seconds(1.0),
+             qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    // Past the first ramp the count tells which sample of the disc is heard.
+    const int64_t from = sound.first + Seconds(0.01);
+    const int64_t disc = x[size_t(from)] - CountFrom;
+    QVERIFY2(disc > 0 && disc < Seconds(0.02), qPrintable(QString::number(disc)));
+    const int64_t firstHeard = from - disc;  // where the disc's first sample was heard
+    const int64_t lastHeard = firstHeard + 150 * 588 - 1;
+    QCOMPARE(x[size_t(lastHeard - 200)], CountAt(150 * 588 - 201));
+    QCOMPARE(FirstBreak(x, from, lastHeard - 200), int64_t(-1));
+    // Then nothing.
+    QVERIFY(listening::Peak(x, lastHeard + 1, int64_t(x.size())) < 0.001);
+}
+
+void TestAudioPlay::playbackProcessEndsOnceNothingPlays() {
+    // Also when nobody looks at the drive any more: the play has ended with no window open.
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), {500}, 38)));
+    openPlayer('E');
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(1, 0, 0, 37));
+    player->CloseDevice();
+    player.reset();
+    const QString file = cdrom::VirtualDrive::stateFile('E');
+    QTRY_VERIFY_WITH_TIMEOUT(audio::IsRendering(file), 2000);
+    QElapsedTimer since;
+    since.start();
+    QTest::qWait(8000);
+    QVERIFY(audio::IsRendering(file));
+    // About ten seconds after the half second of sound.
+    QTRY_VERIFY_WITH_TIMEOUT(!audio::IsRendering(file), 5000);
+    QVERIFY2(since.elapsed() > 10'000 && since.elapsed() < 12'500,
+             qPrintable(QString::number(since.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestAudioPlay)
