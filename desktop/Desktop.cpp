@@ -8,12 +8,13 @@
 #include "desktop/Notifier.h"
 #include "desktop/Remote.h"
 #include "desktop/Tray.h"
+#include "desktop/TrayWatch.h"
 #include "main/Main_u.h"
 
 namespace desktop {
 
 Integration::Integration(TMain* window, const QDBusConnection& bus, bool withTray)
-    : QObject(window) {
+    : QObject(window), bus(bus) {
     setObjectName(QStringLiteral("DesktopIntegration"));
     remoteControl = new Remote(window);
     if (bus.isConnected()) {
@@ -21,19 +22,45 @@ Integration::Integration(TMain* window, const QDBusConnection& bus, bool withTra
         notifications = new Notifier(remoteControl, bus, this);
     }
     if (withTray) {
-        trayIcon = new Tray(remoteControl, this);
-        trayIcon->icon()->show();
+        addTray();
     }
 }
 
 Integration::~Integration() = default;
 
+void Integration::addTray() {
+    if (trayIcon) {
+        return;
+    }
+    trayIcon = new Tray(remoteControl, this);
+    trayIcon->icon()->show();
+    if (trayWatch) {
+        trayWatch->deleteLater();  // it may be telling us right now
+        trayWatch = nullptr;
+    }
+}
+
+void Integration::followTray() {
+    // On X11 Qt docks the icon itself into a tray that appears later.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        addTray();
+        return;
+    }
+    // Elsewhere the icon is made once a panel hosts it: Qt decides once per process whether
+    // icons go to the panel over the bus, and a no then would stand for the whole run.
+    if (bus.isConnected() && !trayIcon && !trayWatch) {
+        trayWatch = new TrayWatch(bus, this);
+        connect(trayWatch, &TrayWatch::hostAppeared, this, &Integration::addTray);
+    }
+}
+
 Integration* Attach(TMain* window) {
     // The desktop matches the window to its entry (icon, name, media controls) by this name.
     QGuiApplication::setDesktopFileName(QLatin1String(build_settings::AppId));
-    // Asked once: without a session bus Qt gives an unconnected bus and says nothing.
-    return new Integration(window, QDBusConnection::sessionBus(),
-                           QSystemTrayIcon::isSystemTrayAvailable());
+    // Without a session bus Qt gives an unconnected bus and says nothing.
+    auto* integration = new Integration(window, QDBusConnection::sessionBus(), false);
+    integration->followTray();
+    return integration;
 }
 
 }  // namespace desktop

@@ -17,13 +17,14 @@ class Mpris;
 class Notifier;
 class Remote;
 class Tray;
+class TrayWatch;
 
 class Integration : public QObject {
     Q_OBJECT
 
 public:
     // Joins the window to the desktop over the given bus; a bus that is not connected gives
-    // a remote and nothing else. The tray is made only where the desktop shows one.
+    // a remote and nothing else. With withTray the tray icon is made at once.
     Integration(TMain* window, const QDBusConnection& bus, bool withTray);
     ~Integration() override;
 
@@ -32,14 +33,22 @@ public:
     Notifier* notifier() const { return notifications; }
     Tray* tray() const { return trayIcon; }
 
+    // The tray icon from the moment a panel hosts one (on X11 at once: Qt docks it when a tray
+    // appears). Once made the icon stays; Qt shows it again on a panel that restarts.
+    void followTray();
+
 private:
+    void addTray();
+
+    QDBusConnection bus;
+    TrayWatch* trayWatch = nullptr;
     Remote* remoteControl = nullptr;
     Mpris* mediaPlayer = nullptr;
     Notifier* notifications = nullptr;
     Tray* trayIcon = nullptr;
 };
 
-// The program's hook: the session bus, and the tray where the desktop has one. The
+// The program's hook: the session bus, and the tray as the desktop's panel offers one. The
 // integration belongs to the window.
 Integration* Attach(TMain* window);
 

@@ -13,6 +13,7 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 #include "DesktopTestSupport.h"
 #include "database/misc_u.h"
@@ -82,6 +83,46 @@ private:
     uint nextId = 41;
 };
 
+// The panel's side of the tray on the bus: the status notifier watcher, and whether a panel has
+// registered with it as the host of tray icons.
+class FakeTrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+
+public:
+    explicit FakeTrayWatcher(bool withHost)
+        : host(withHost),
+          bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                            QStringLiteral("fake tray watcher"))) {
+        bus.registerObject(
+            QStringLiteral("/StatusNotifierWatcher"), this,
+            QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals);
+        registered = bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+    ~FakeTrayWatcher() override {
+        bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake tray watcher"));
+    }
+
+    bool hostRegistered() const { return host; }
+    // A panel registers as the host.
+    void addHost() {
+        host = true;
+        emit StatusNotifierHostRegistered();
+    }
+
+    bool registered = false;
+
+signals:
+    void StatusNotifierHostRegistered();
+
+private:
+    bool host;
+    QDBusConnection bus;
+};
+
 namespace {
 
 const QString Artist = QStringLiteral("Ada <& The Tones>");
@@ -125,6 +166,8 @@ private slots:
     void trayWithoutDisc();
     void trayClickRaisesTheWindow_data();
     void trayClickRaisesTheWindow();
+    void trayComesWithThePanel_data();
+    void trayComesWithThePanel();
     void notificationAtEachNewTrack_data();
     void notificationAtEachNewTrack();
     void noNotificationWhileTheWindowIsActive();
@@ -218,6 +261,53 @@ void TestDesktopShell::trayClickRaisesTheWindow() {
     QVERIFY(!s.w().isVisible());
     emit tray.icon()->activated(reason);
     QCOMPARE(s.w().isVisible(), raises);
+}
+
+void TestDesktopShell::trayComesWithThePanel_data() {
+    QTest::addColumn<bool>("watcherFirst");  // the watcher runs before the player follows
+    QTest::addColumn<bool>("hostFirst");     // a panel is its host when the watcher starts
+
+    QTest::newRow("a panel there already") << true << true;
+    QTest::newRow("a panel starting later") << false << false;
+    QTest::newRow("a watcher whose panel comes later") << true << false;
+    QTest::newRow("a watcher coming with its panel") << false << true;
+}
+
+void TestDesktopShell::trayComesWithThePanel() {
+    QFETCH(bool, watcherFirst);
+    QFETCH(bool, hostFirst);
+    if (!OnPrivateBus()) {
+        QSKIP("needs the private session bus");
+    }
+    Session s;
+    QVERIFY(s.ready());
+    std::unique_ptr<FakeTrayWatcher> watcher;
+    const auto startWatcher = [&] {
+        watcher = std::make_unique<FakeTrayWatcher>(hostFirst);
+        QVERIFY(watcher->registered);
+    };
+    if (watcherFirst) {
+        startWatcher();
+    }
+    s.desktop().followTray();
+    if (!watcherFirst || !hostFirst) {
+        // Nothing hosts icons yet: no icon, and none after the bus has answered.
+        QVERIFY(Barrier(false));
+        QTest::qWait(50);
+        QVERIFY(s.desktop().tray() == nullptr);
+    }
+    if (!watcherFirst) {
+        startWatcher();
+    }
+    if (!hostFirst) {
+        QVERIFY(Barrier(false));
+        QTest::qWait(50);
+        QVERIFY(s.desktop().tray() == nullptr);
+        watcher->addHost();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(s.desktop().tray() != nullptr, 10000);
+    QVERIFY(s.desktop().tray()->icon()->isVisible());
+    QCOMPARE(s.desktop().tray()->icon()->toolTip(), s.remote().state().applicationTitle);
 }
 
 void TestDesktopShell::notificationAtEachNewTrack_data() {
