@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -16,6 +15,7 @@
 
 #include "BuildSettings.h"
 #include "database/EntryFormat.h"
+#include "database/FileStore.h"
 #include "database/misc_u.h"
 #include "main/Main_u.h"
 #include "platform/tcp/TTCP.h"
@@ -555,11 +555,7 @@ void TConnect::SaveExchangeLog(const QString& path) {
         bytes += entry.toLatin1();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
+    filestore::ReplaceFile(path, bytes);
 }
 
 void TConnect::SendRequest(const QString& text) {

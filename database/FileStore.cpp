@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/files/ReplaceFile.h"
 
 namespace filestore {
 
@@ -41,21 +42,7 @@ void SetWriter(Writer writer) {
 }
 
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    // Never fall back to writing the old file in place: that is what loses it.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Fail(error, file.errorString());
-    }
-    QString reason;
-    if (!Write(file, bytes, reason)) {
-        file.cancelWriting();
-        return Fail(error, reason);
-    }
-    if (!file.commit()) {
-        return Fail(error, file.errorString());
-    }
-    return true;
+    return files::ReplaceFile(path, bytes, error, CurrentWriter());
 }
 
 bool AppendLine(const QString& path, const QByteArray& line, QString* error) {

@@ -1,7 +1,8 @@
 #pragma once
 // Writing the files of the database folder. A file that is replaced whole goes to a temporary
 // file beside it that is renamed over it only once every byte is on the disk, so a failed write
-// leaves the old file as it was. The index is only ever appended to; a failed append takes back
+// leaves the old file as it was (files::ReplaceFile, which also clears away what killed writers
+// left). The index is only ever appended to; a failed append takes back
 // what it wrote.
 
 #include <QByteArray>

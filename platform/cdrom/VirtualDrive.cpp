@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "platform/cdrom/Clock.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace cdrom {
 namespace {
@@ -70,14 +70,9 @@ Load LoadFile(const QString& path, VirtualState& state, QString* why) {
 }
 
 bool StoreFile(const QString& path, const VirtualState& state, QString* why) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *why = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
-        return false;
-    }
-    file.write(FormatVirtualState(state).toUtf8());
-    if (!file.commit()) {
-        *why = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+    QString reason;
+    if (!files::ReplaceFile(path, FormatVirtualState(state).toUtf8(), &reason)) {
+        *why = QStringLiteral("cannot write %1: %2").arg(path, reason);
         return false;
     }
     return true;

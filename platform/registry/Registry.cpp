@@ -1,17 +1,11 @@
 #include "platform/registry/Registry.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
+
+#include "platform/files/ReplaceFile.h"
 
 namespace registry {
 namespace {
@@ -65,15 +59,6 @@ bool ReadHive(const QString& path, const QString& root, Hive& hive, QString& mes
                   "as \"%3\", and the settings start afresh.")
                   .arg(path, why, aside);
     return true;
-}
-
-// A rename is durable only once its folder is on disk too.
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -217,9 +202,9 @@ bool Key::FlushHive(QString& error) {
         return false;
     }
     // Another instance may save at the same moment: each reads, changes and replaces the
-    // file in turn.
-    QLockFile lock(hivePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000)) {
+    // file in turn. The kernel drops the lock of a holder that dies.
+    const files::FolderLock lock(folder, 5000);
+    if (!lock.held()) {
         error =
             QStringLiteral("The settings file \"%1\" is in use by another program.").arg(hivePath);
         return false;
@@ -238,24 +223,11 @@ bool Key::FlushHive(QString& error) {
     for (const Value& v : written.values) {
         key.set(v);
     }
-    QSaveFile out(hivePath);
-    const QByteArray bytes = FormatHive(hive);
-    bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
-    QString why = out.errorString();
-    if (ok && ::fsync(out.handle()) != 0) {
-        ok = false;
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!ok) {
-        out.cancelWriting();
+    QString why;
+    if (!files::ReplaceFile(hivePath, FormatHive(hive), &why)) {
         return fail(QStringLiteral("The settings file \"%1\" could not be written: %2.")
                         .arg(hivePath, why));
     }
-    if (!out.commit()) {
-        return fail(QStringLiteral("The settings file \"%1\" could not be replaced: %2.")
-                        .arg(hivePath, out.errorString()));
-    }
-    SyncFolder(folder);
     data = key;
     written = KeyData{keyPath, {}};
     created = false;

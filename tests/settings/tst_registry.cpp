@@ -59,6 +59,7 @@ private slots:
     void corruptHiveIsKeptAsideAndReported();
     void unreadableHiveIsNeverWrittenOver();
     void flushFailsWhereNoFolderCanBeMade();
+    void lockLeftByADeadSaverBlocksNothing();
     void hivePathFollowsTheEnvironment();
 };
 
@@ -430,6 +431,21 @@ void TestRegistry::flushFailsWhereNoFolderCanBeMade() {
     QVERIFY(!key.Flush(&why));
     QVERIFY2(why.contains(blocker), qPrintable(why));
     QCOMPARE(ReadAll(blocker), QByteArray("x"));
+}
+
+void TestRegistry::lockLeftByADeadSaverBlocksNothing() {
+    TestEnv env;
+    // What a saver killed before it wrote its lock file left: an empty lock file beside the
+    // hive, just made. It once made every save fail as "in use by another program".
+    WriteAll(env.registryFile() + QStringLiteral(".lock"), {});
+    Key key;
+    QVERIFY(key.OpenOrCreate(Ondrix));
+    key.WriteDword(QStringLiteral("Play"), 1);
+    QString why;
+    QVERIFY2(key.Flush(&why), qPrintable(why));
+    Key check;
+    QVERIFY(check.Open(Ondrix));
+    QCOMPARE(check.ReadDword(QStringLiteral("Play")), std::optional<uint32_t>(1));
 }
 
 void TestRegistry::hivePathFollowsTheEnvironment() {
