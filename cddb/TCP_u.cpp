@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <tuple>
 
 #include "BuildSettings.h"
@@ -41,6 +42,7 @@ bool afterCarriageReturn = false;
 // after the header's blank line), or past it.
 enum class ResponsePart { Header, StatusLine, Body };
 ResponsePart responseAt = ResponsePart::Header;
+QString statusLine;
 
 const QString CgiPath = QStringLiteral("GET /~cddb/cddb.cgi?cmd=");
 
@@ -88,6 +90,17 @@ QStringList FileLines(const QString& path) {
     return lines;
 }
 
+// The charset the body's bytes are in: US-ASCII only when every byte is ASCII; a body that is
+// not valid UTF-8 is Latin-1, the 8-bit charset of the protocol's lower levels.
+QString CharsetOf(const QByteArray& body) {
+    const bool ascii = std::all_of(body.begin(), body.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        return QStringLiteral("US-ASCII");
+    }
+    return body.isValidUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("ISO-8859-1");
+}
+
 }  // namespace
 
 QString DefaultCddbHost() {
@@ -126,6 +139,21 @@ int StatusCodeOf(const QString& line) {
     return code;
 }
 
+bool IsDiscIdText(const QString& discId) {
+    if (discId.size() != 8) {
+        return false;
+    }
+    for (const QChar c : discId) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                         (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!hex) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsPlainCategory(const QString& category) {
     // A drive letter's colon is refused as well, as on the system the entries are shared with.
     return IsPlainName(category) && !category.contains(QLatin1Char(':'));
@@ -143,6 +171,11 @@ void StartExchange() {
 
 void StartResponse() {
     responseAt = ResponsePart::Header;
+    statusLine.clear();
+}
+
+QString ResponseStatusLine() {
+    return statusLine;
 }
 
 bool ResponseStatusReceived() {
@@ -160,6 +193,7 @@ int AppendResponseLines(const QString& text) {
                 }
                 break;
             case ResponsePart::StatusLine:
+                statusLine = PendingLine;
                 code = StatusCodeOf(PendingLine);
                 responseAt = ResponsePart::Body;
                 break;
@@ -338,16 +372,23 @@ void TConnect::ReadStep() {
         MatchLine = ExchangeLog.isEmpty() ? QString() : ExchangeLog.last().mid(4);
     }
     const qsizetype blank = MatchLine.indexOf(QLatin1Char(' '));
-    const QString category = blank < 0 ? MatchLine : MatchLine.left(blank);
+    // The request names the category in the server's own bytes; the folder and the index name
+    // it as text, decoded once, so that the next lookup finds the folder it was stored in.
+    const QString wireCategory = blank < 0 ? MatchLine : MatchLine.left(blank);
+    const QString category = DecodeText(wireCategory.toLatin1());
     const QString discId = blank < 0 ? QString() : MatchLine.mid(blank + 1, 8);
     if (!IsPlainCategory(category)) {
         CancelClick();
         return;
     }
+    if (!IsDiscIdText(discId)) {
+        ShowFailure(QStringLiteral("The server's match names no disc identifier: ") + MatchLine);
+        return;
+    }
     player->Category = category;
     Status->setText(QStringLiteral("Read CD information"));
     Status->adjustSize();
-    SendRead(category, discId);
+    SendRead(wireCategory, discId);
 }
 
 void TConnect::TCPDataArrival(QObject* /*Sender*/, int bytesTotal) {
@@ -427,6 +468,8 @@ void TConnect::TCPDataArrival(QObject* /*Sender*/, int bytesTotal) {
                     ShowFailure(QStringLiteral("Database entry is corrupt"));
                     break;
                 default:
+                    // A refusal (500 and the like) or no CDDB answer at all: nothing more comes.
+                    ShowUnexpectedAnswer();
                     break;
             }
             break;
@@ -443,6 +486,8 @@ void TConnect::TCPDataArrival(QObject* /*Sender*/, int bytesTotal) {
                 ShowFailure(QStringLiteral("Server error"));
             } else if (code == 403) {
                 ShowFailure(QStringLiteral("Database entry is corrupt"));
+            } else {
+                ShowUnexpectedAnswer();
             }
             break;
         default:
@@ -488,6 +533,8 @@ void TConnect::StoreReceivedEntry() {
 
 void TConnect::ShowMatches() {
     setFixedSize(ClientWidth, ChoiceClientHeight);
+    // The arrow keys choose a row and Return takes it, as a double click does.
+    ChoiceList->setFocus();
     const qsizetype end = ExchangeLog.size() - 1;
     qsizetype i = 0;
     while (i < end) {
@@ -504,14 +551,21 @@ void TConnect::ShowMatches() {
 }
 
 void TConnect::ChoiceListDblClick() {
-    if (ended || ChoiceList->currentItem() == nullptr || !ChoiceList->currentItem()->isSelected()) {
+    // One match is read: a second Return or double click while it is read sends nothing more.
+    if (ended || matchTaken || ChoiceList->currentItem() == nullptr ||
+        !ChoiceList->currentItem()->isSelected()) {
         return;
     }
+    matchTaken = true;
     MatchChosen = true;
     setFixedSize(ClientWidth, ClientHeight);
     MatchLine = ChoiceList->currentItem()->text();
     Reconnect();
     ExchangeState = 0;
+}
+
+void TConnect::ShowUnexpectedAnswer() {
+    ShowFailure(QStringLiteral("The CDDB server answered: ") + ResponseStatusLine());
 }
 
 void TConnect::ShowFailure(const QString& text) {
@@ -598,7 +652,7 @@ void TConnect::SendSubmission() {
     text += QStringLiteral("Discid: ") + HeaderValue(player->DiscId) + crlf;
     text += QStringLiteral("User-Email: ") + HeaderValue(EMail) + crlf;
     text += QStringLiteral("Submit-Mode: test") + crlf;
-    text += QStringLiteral("Charset: US-ASCII") + crlf;
+    text += QStringLiteral("Charset: ") + CharsetOf(body.toLatin1()) + crlf;
     text += QStringLiteral("X-Cddbd-Note: Problems with Ondrix? Send email to ") +
             QString::fromUtf8(build_settings::SupportEMail) + crlf;
     // One character of the body is one byte on the wire.

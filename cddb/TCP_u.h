@@ -52,6 +52,10 @@ QString MakeHelloSuffix(const QString& email);
 // characters after any blanks; 0 when there is none.
 int StatusCodeOf(const QString& line);
 
+// Eight hexadecimal digits, as a disc identifier of a match must be before it goes into a
+// read request.
+bool IsDiscIdText(const QString& discId);
+
 // A category names a folder of the database, so it must be a plain name: not empty, not "." or
 // "..", and without "/", "\", ":" or a control character.
 bool IsPlainCategory(const QString& category);
@@ -67,6 +71,8 @@ void StartResponse();
 int AppendResponseLines(const QString& text);
 // True once the current response's status line has been received.
 bool ResponseStatusReceived();
+// The current response's status line, once received; else empty.
+QString ResponseStatusLine();
 
 class TConnect : public QDialog {
     Q_OBJECT
@@ -102,6 +108,9 @@ public:
 
     // Routines of the dialog.
     void ShowFailure(const QString& text);
+    // An answer the exchange has no step for: the failure message names the server's status
+    // line.
+    void ShowUnexpectedAnswer();
     void ShowMatches();
     void ReadStep();
     void FinishWithSuccess();
@@ -136,4 +145,5 @@ private:
     QComboBox* trackList = nullptr;
     bool shown = false;
     bool ended = false;
+    bool matchTaken = false;
 };

@@ -78,7 +78,10 @@ def parse_args():
     p.add_argument("--answer", action="append", type=scoped_value(str), default=[],
                    help="[command:]line answer this CDDB status line instead (401, 402, 403...)")
     p.add_argument("--category", default=None,
-                   help="name this category in every match line of a query answer")
+                   help="name this category (its characters taken as Latin-1 bytes) in every "
+                        "match line of a query answer")
+    p.add_argument("--category-has-entry", action="store_true",
+                   help="answer a read of the --category with the disc's entry")
     p.add_argument("--as-inexact", action="store_true",
                    help="answer a query with exact matches as a list of inexact ones (211)")
     p.add_argument("--refuse-after", type=int, default=0,
@@ -181,7 +184,13 @@ class Server:
         if len(rest) != 2:
             return [b"500 Command syntax error: incorrect number of arguments."]
         category, discid = rest
-        path = os.path.join(self.args.db, category.decode("latin-1"), discid.decode("latin-1"))
+        folder = category
+        if (self.args.category_has_entry and self.args.category is not None
+                and category == self.args.category.encode("latin-1")):
+            # The category the query answers named: the entry is the one filed under its own.
+            found = self.exact(discid)
+            folder = found[0] if found else folder
+        path = os.path.join(self.args.db, folder.decode("latin-1"), discid.decode("latin-1"))
         if (b"/" in category or category in (b".", b"..") or not os.path.isfile(path)):
             return [b"401 " + category + b" " + discid + b" No such CD entry in database."]
         return [b"210 " + category + b" " + discid +

@@ -431,6 +431,25 @@ private slots:
         QTest::newRow("no match, in pieces")
             << 3 << QStringList{"--piece", "2", "--pause-ms", "0.5"} << "No match found" << 1
             << 202;
+        // Answers the exchange has no step for end it, naming what the server said.
+        QTest::newRow("query: client refused")
+            << 0 << QStringList{"--answer", "query:500 Unknown developer email"}
+            << "The CDDB server answered: 500 Unknown developer email" << 1 << 500;
+        QTest::newRow("query: no CDDB status")
+            << 0 << QStringList{"--answer", "query:<html>Not here</html>"}
+            << "The CDDB server answered: <html>Not here</html>" << 1 << 0;
+        QTest::newRow("read: refused")
+            << 0 << QStringList{"--answer", "read:500 Command syntax error."}
+            << "The CDDB server answered: 500 Command syntax error." << 2 << 500;
+        QTest::newRow("read: unexpected code")
+            << 0 << QStringList{"--answer", "read:409 No handshake.", "--piece", "3"}
+            << "The CDDB server answered: 409 No handshake." << 2 << 409;
+        QTest::newRow("exact match without a disc identifier")
+            << 0 << QStringList{"--answer", "query:200 rock 12ab Short / Id"}
+            << "The server's match names no disc identifier: rock 12ab Short / Id" << 2 << 200;
+        QTest::newRow("exact match with a disc identifier not hexadecimal")
+            << 0 << QStringList{"--answer", "query:200 rock 1802a7x3 A / B"}
+            << "The server's match names no disc identifier: rock 1802a7x3 A / B" << 2 << 200;
     }
 
     void failures() {
@@ -458,6 +477,83 @@ private slots:
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.first(), Bytes(QueryLine(disc == 0 ? Examples : Unknown)));
         QCOMPARE(StatusCodeOf(QString::fromLatin1(log.last())), code);
+        if (code == 200) {
+            // The new connection was made for the read, and the read never went out on it.
+            QTest::qWait(200);
+            QVERIFY(!server.request(2).contains("cddb+read"));
+        }
+    }
+
+    // A match chosen with the arrow keys is taken with Return, and only once: a second Return
+    // or a double click while it is read sends no second read.
+    void matchChosenWithTheKeyboard() {
+        World world;
+        world.load(NearMatches);
+        FakeServer server({"--delay-ms", "read:300"});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.ChoiceList->count(), 2, 20000);
+
+        const auto press = [](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, key);
+        };
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QVERIFY(MatchChosen);
+        QCOMPARE(MatchLine, QStringLiteral("jazz 2b055c06 Other Artist / Other Album"));
+        press(Qt::Key_Return);
+        QTest::keyClick(dialog.ChoiceList, Qt::Key_Return);
+        QListWidgetItem* item = dialog.ChoiceList->item(0);
+        const QPoint at = dialog.ChoiceList->visualItemRect(item).center();
+        QTest::mouseDClick(dialog.ChoiceList->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(MatchLine, QStringLiteral("jazz 2b055c06 Other Artist / Other Album"));
+
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QTest::qWait(300);
+        QCOMPARE(server.requestCount(), 2);
+        QCOMPARE(server.request(2), Bytes(ReadLine("jazz", "2b055c06") + "\r\n\r\n"));
+        QCOMPARE(world.player.Category, QStringLiteral("jazz"));
+    }
+
+    // A category beyond ASCII, in UTF-8 or Latin-1 bytes, is one name: the folder on the disk,
+    // the index line and the next lookup agree on it. The read asks in the server's bytes.
+    void categoryBeyondAscii_data() {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("UTF-8") << QByteArray("m\xc3\xbasica");
+        QTest::newRow("Latin-1") << QByteArray("m\xfasica");
+    }
+    void categoryBeyondAscii() {
+        QFETCH(QByteArray, wire);
+        const QString name = QStringLiteral("m\u00fasica");
+        World world;
+        world.load(Examples);
+        FakeServer server({"--category", QString::fromLatin1(wire), "--category-has-entry"});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(server.request(2), "GET /~cddb/cddb.cgi?cmd=cddb+read+" + wire + "+1802a703" +
+                                        Bytes(Hello) + "\r\n\r\n");
+        QCOMPARE(world.player.Category, name);
+        QCOMPARE(world.categoryFolders(), QStringList{name});
+        QCOMPARE(world.database("Where.txt"), "1802a703=" + name.toUtf8() + "\r\n");
+
+        TCdPlayer again;
+        again.DatabaseFolder = world.env.databaseFolder();
+        again.DiscId = Examples.id;
+        again.TrackCount = 3;
+        QVERIFY(again.FindLocalEntry(false));
+        QCOMPARE(again.Category, name);
+        QCOMPARE(again.Artist, QStringLiteral("The Examples"));
     }
 
     void entryThatDoesNotRead() {
@@ -693,23 +789,31 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QByteArray>("charset");
 
         const QByteArray crlf = "# xmcd\r\n#\r\nDISCID=1802a703\r\nDTITLE=A / B\r\nPLAYORDER=";
         QTest::newRow("ends with PLAYORDER=")
-            << crlf << crlf << "user@example.org" << QStringList{};
-        QTest::newRow("lines ended in LF") << QByteArray("# xmcd\nDISCID=1802a703\nPLAYORDER=\n")
-                                           << QByteArray("# xmcd\r\nDISCID=1802a703\r\nPLAYORDER=")
-                                           << "user@example.org" << QStringList{};
+            << crlf << crlf << "user@example.org" << QStringList{} << QByteArray("US-ASCII");
+        QTest::newRow("lines ended in LF")
+            << QByteArray("# xmcd\nDISCID=1802a703\nPLAYORDER=\n")
+            << QByteArray("# xmcd\r\nDISCID=1802a703\r\nPLAYORDER=") << "user@example.org"
+            << QStringList{} << QByteArray("US-ASCII");
         QTest::newRow("8-bit bytes counted as bytes")
             << QByteArray("DTITLE=Caf\xe9 / \xc3\xa9t\xc3\xa9\r\nPLAYORDER=\r\n")
             << QByteArray("DTITLE=Caf\xe9 / \xc3\xa9t\xc3\xa9\r\nPLAYORDER=") << "user@example.org"
-            << QStringList{};
-        QTest::newRow("no entry file")
-            << QByteArray() << QByteArray() << "user@example.org" << QStringList{};
+            << QStringList{} << QByteArray("ISO-8859-1");
+        QTest::newRow("UTF-8 text")
+            << QByteArray("DTITLE=\xc3\xa9t\xc3\xa9 / \xe2\x82\xac\r\nPLAYORDER=\r\n")
+            << QByteArray("DTITLE=\xc3\xa9t\xc3\xa9 / \xe2\x82\xac\r\nPLAYORDER=")
+            << "user@example.org" << QStringList{} << QByteArray("UTF-8");
+        QTest::newRow("no entry file") << QByteArray() << QByteArray() << "user@example.org"
+                                       << QStringList{} << QByteArray("US-ASCII");
         QTest::newRow("answer ended in LF only")
-            << crlf << crlf << "user@example.org" << QStringList{"--lf-only", "submit:x"};
+            << crlf << crlf << "user@example.org" << QStringList{"--lf-only", "submit:x"}
+            << QByteArray("US-ASCII");
         QTest::newRow("address cannot add header lines")
-            << crlf << crlf << "user@example.org\r\nSubmit-Mode: submit" << QStringList{};
+            << crlf << crlf << "user@example.org\r\nSubmit-Mode: submit" << QStringList{}
+            << QByteArray("US-ASCII");
     }
 
     void submit() {
@@ -717,6 +821,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, email);
         QFETCH(QStringList, switches);
+        QFETCH(QByteArray, charset);
 
         World world;
         world.load(Examples);
@@ -746,7 +851,9 @@ private slots:
             QByteArray(email.toLatin1()).replace("\r", "").replace("\n", "") +
             "\r\n"
             "Submit-Mode: test\r\n"
-            "Charset: US-ASCII\r\n"
+            "Charset: " +
+            charset +
+            "\r\n"
             "X-Cddbd-Note: Problems with Ondrix? Send email to " +
             QByteArray(build_settings::SupportEMail) +
             "\r\n"

@@ -317,6 +317,20 @@ private slots:
         QCOMPARE(player->TrackTitles, QStringList{QStringLiteral("01) ") + typed});
     }
 
+    // A new disc's entry takes its own encoding, not the one the last disc's entry had.
+    void newDiscForgetsTheLastEntrysEncoding() {
+        SetDisc(1);
+        ReadFrom(Entry("DTITLE=A / B\nTTITLE0=Siivill\xe4\nEXTD=\nEXTT0="));
+        QVERIFY(!player->EntryIsUtf8);
+        player->ClearDiscInfo();  // as every disc load begins
+        SetDisc(1);
+        player->DiscId = QStringLiteral("0b0c0d01");
+        WriteEntry(*player, QStringLiteral("Caf\u00e9"), QStringLiteral("B"),
+                   {QStringLiteral("x")});
+        const QByteArray bytes = ReadBytes(env->databaseFolder() + QStringLiteral("rock/0b0c0d01"));
+        QCOMPARE(Values(bytes, "DTITLE"), QList<QByteArray>{"Caf\xc3\xa9 / B"});
+    }
+
     void revisionIsKept_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("line");
