@@ -436,6 +436,8 @@ void TMain::FormCreate() {
 }
 
 void TMain::FindCdDrives() {
+    // The drives are read once for all 26 letters.
+    const drives::Scan scan;
     for (char c = 'a'; c <= 'z'; ++c) {
         const QChar letter = QChar::fromLatin1(c).toUpper();
         if (drives::GetDriveType(QString(letter) + QStringLiteral(":\\")) == drives::DRIVE_CDROM) {

@@ -1,6 +1,7 @@
 #include "platform/drives/DriveLetters.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/audio/DigitalPlay.h"
 #include "platform/cdrom/CdioDrive.h"
@@ -13,7 +14,37 @@ bool RealDrivesWanted() {
     return qEnvironmentVariable("ONDRIX_REAL_DRIVES") != QLatin1String("0");
 }
 
+std::vector<DriveEntry> ReadDrives() {
+    std::vector<DriveEntry> virtuals;
+    for (QChar letter : cdrom::VirtualDrive::letters()) {
+        virtuals.push_back(
+            {letter, QStringLiteral("virtual"), cdrom::VirtualDrive::stateFile(letter)});
+    }
+    std::vector<std::string> real;
+    if (RealDrivesWanted()) {
+        real = cdrom::ListRealDrives();
+    }
+    return AssignLetters(std::move(virtuals), real);
+}
+
+struct ScanState {
+    int depth = 0;
+    std::optional<std::vector<DriveEntry>> drives;
+};
+
+thread_local ScanState scan;
+
 }  // namespace
+
+Scan::Scan() {
+    ++scan.depth;
+}
+
+Scan::~Scan() {
+    if (--scan.depth == 0) {
+        scan.drives.reset();
+    }
+}
 
 std::vector<DriveEntry> AssignLetters(std::vector<DriveEntry> virtualDrives,
                                       const std::vector<std::string>& realDevices) {
@@ -39,16 +70,13 @@ std::vector<DriveEntry> AssignLetters(std::vector<DriveEntry> virtualDrives,
 }
 
 std::vector<DriveEntry> ListDrives() {
-    std::vector<DriveEntry> virtuals;
-    for (QChar letter : cdrom::VirtualDrive::letters()) {
-        virtuals.push_back(
-            {letter, QStringLiteral("virtual"), cdrom::VirtualDrive::stateFile(letter)});
+    if (scan.depth == 0) {
+        return ReadDrives();
     }
-    std::vector<std::string> real;
-    if (RealDrivesWanted()) {
-        real = cdrom::ListRealDrives();
+    if (!scan.drives) {
+        scan.drives = ReadDrives();
     }
-    return AssignLetters(std::move(virtuals), real);
+    return *scan.drives;
 }
 
 std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter) {

@@ -31,6 +31,17 @@ struct DriveEntry {
     QString device;  // state file or device path
 };
 
+// While a scan lives, the drive queries of its thread read the drives once, when the scan
+// begins: a look at every letter (the window's start) then asks libcdio and the virtual
+// drives' folder once instead of once a letter. Scans nest; the outermost one counts.
+class Scan {
+public:
+    Scan();
+    ~Scan();
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+};
+
 // The drive type of a root given as letter, colon, backslash ("E:\"); anything else is
 // DRIVE_NO_ROOT_DIR.
 DriveType GetDriveType(const QString& root);
