@@ -51,6 +51,7 @@ public:
     // error, when the file could not be read or replaced; the file then stays as it was. A hive
     // that no longer parses is kept aside and replaced, and error says so.
     bool Flush(QString* error = nullptr);
+
     QString HiveFile() const { return hivePath; }
 
 private:
