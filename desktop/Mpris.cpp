@@ -105,6 +105,14 @@ bool MprisPlayer::canSeek() const {
     return remote->state().canSeek;
 }
 
+double MprisPlayer::volume() const {
+    return remote->volume().value_or(1.0);
+}
+
+void MprisPlayer::setVolume(double volume) {
+    remote->setVolume(volume);
+}
+
 void MprisPlayer::Next() {
     remote->next();
 }
@@ -153,6 +161,11 @@ Mpris::Mpris(Remote* remote, const QDBusConnection& bus, QObject* parent)
     root = new MprisRoot(this, remote);
     player = new MprisPlayer(this, remote);
     connect(remote, &Remote::stateChanged, this, &Mpris::announce);
+    connect(remote, &Remote::volumeChanged, this, [this](double volume) {
+        if (isRegistered()) {
+            sendChanged(MprisPlayerInterface, {{QStringLiteral("Volume"), volume}});
+        }
+    });
     connect(remote, &Remote::seeked, player,
             [this](int64_t us) { emit player->Seeked(static_cast<qlonglong>(us)); });
 

@@ -82,11 +82,15 @@ public:
     QString playbackStatus() const;
     QString loopStatus() const;
     void setLoopStatus(const QString& status);
-    // A CD plays at its own pace; the volume is the drive's or the sound card's.
+    // A CD plays at its own pace.
     double rate() const { return 1.0; }
     void setRate(double) {}
-    double volume() const { return 1.0; }
-    void setVolume(double) {}
+    // The drive's volume for its play through the sound card. Where the drive plays through
+    // its own audio output, a fixed full volume: a write has no effect (as for a player that
+    // cannot be controlled) and the fixed value is announced again, so a client that took the
+    // write for done goes back to it.
+    double volume() const;
+    void setVolume(double volume);
     bool shuffle() const;
     void setShuffle(bool on);
     QVariantMap metadata() const;

@@ -10,6 +10,8 @@
 
 #include "database/misc_u.h"
 #include "main/Main_u.h"
+#include "platform/audio/DigitalPlay.h"
+#include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 #include "player/CdPlayer.h"
 
@@ -261,8 +263,11 @@ bool Remote::seekTo(int64_t us) {
     if (!main || !DeviceOpen || !now.canSeek || now.track == 0 || main->Timer2->isActive()) {
         return false;
     }
-    const int length = TrackSeconds(*main->Player, now.track);
-    main->SkipPosition = static_cast<int>(std::clamp<int64_t>(us / UsPerSecond, 0, length));
+    // To the frame: a place given in microseconds is not rounded to a second.
+    const int64_t length = TrackLengthUs(*main->Player, now.track) * 75 / UsPerSecond;
+    const int64_t frames = std::clamp<int64_t>(us * 75 / UsPerSecond, 0, length);
+    main->SkipPosition = static_cast<int>(frames / 75);
+    main->SkipFrames = static_cast<int>(frames % 75);
     main->SkipEnd();
     refresh();
     emit seeked(positionUs());
@@ -279,6 +284,19 @@ bool Remote::seekBy(int64_t offsetUs) {
         return next();
     }
     return seekTo(std::max<int64_t>(target, 0));
+}
+
+std::optional<double> Remote::volume() const {
+    const QChar letter = main ? drives::ParseDriveLetter(main->Player->Drive.left(2)) : QChar();
+    return letter.isNull() ? std::nullopt : audio::DigitalVolumeOf(letter);
+}
+
+bool Remote::setVolume(double volume) {
+    const QChar letter = main ? drives::ParseDriveLetter(main->Player->Drive.left(2)) : QChar();
+    const bool set = !letter.isNull() && audio::SetDigitalVolume(letter, volume);
+    // Also when refused: the volume in force, for whoever took the change for done.
+    emit volumeChanged(this->volume().value_or(1.0));
+    return set;
 }
 
 bool Remote::setLoop(Loop loop) {

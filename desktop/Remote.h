@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
 
 class TMain;
 
@@ -76,6 +77,10 @@ public:
     bool seekTo(int64_t us);
     // Relative to the current place; past the track's end it moves to the next item.
     bool seekBy(int64_t offsetUs);
+    // The volume of the chosen drive's play heard through the sound card, 0 to 1; nothing
+    // where it is heard otherwise (the drive's own audio output), which cannot be set here.
+    std::optional<double> volume() const;
+    bool setVolume(double volume);
     bool setLoop(Loop loop);
     bool setShuffle(bool on);
     void raise();
@@ -89,6 +94,8 @@ signals:
     void stateChanged(const desktop::RemoteState& before, const desktop::RemoteState& now);
     // The place within the track changed other than by playing on.
     void seeked(int64_t positionUs);
+    // The volume was set, or a change of it refused: the volume in force.
+    void volumeChanged(double volume);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

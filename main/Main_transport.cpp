@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "database/misc_u.h"
 #include "main/Main_u.h"
@@ -271,11 +272,12 @@ void TMain::Timer2Timer() {
 
 void TMain::SkipEnd() {
     Timer2->stop();
+    const int frames = std::exchange(SkipFrames, 0);
     const int last = ItemNumber(List->count() - 1);
     const int lastLength = TrackSeconds(last);
     if (lastLength > SkipPosition || last != CurrentTrack) {
         // A skip ends in playback, whatever the drive did before it.
-        Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, 0),
+        Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, frames),
                           RunEnd(List->currentIndex()));
         UpdateNextButton();
         IsPlaying = true;

@@ -98,6 +98,9 @@ public:
     int TimeMode = -1;
     int DiscState = -1;
     int SkipPosition = 0;
+    // Frames past SkipPosition's second where the skip ends: a place the desktop asks for is
+    // kept to the frame; a held skip ends on a whole second.
+    int SkipFrames = 0;
     bool SkipForward = false;
 
     // The random order's generator, seeded from the clock by FormCreate.

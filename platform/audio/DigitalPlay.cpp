@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -521,6 +523,34 @@ Heard HeardOn(QChar letter) {
     const bool audio = s && s->disc && HasAudioData(*s->disc) && cdrom::IsSystemClock();
     return s && s->playback != Playback::Analog && audio && digitalThere ? Heard::Digital
                                                                          : Heard::Silent;
+}
+
+std::optional<double> DigitalVolumeOf(QChar letter) {
+    if (HeardOn(letter) != Heard::Digital) {
+        return std::nullopt;
+    }
+    const std::optional<VirtualState> s = VirtualDrive::readFile(FindDrive(letter).stateFile);
+    return double(s ? s->volumePermille : cdrom::FullVolumePermille) / cdrom::FullVolumePermille;
+}
+
+bool SetDigitalVolume(QChar letter, double volume, QString* error) {
+    if (HeardOn(letter) != Heard::Digital) {
+        if (error) {
+            *error = QStringLiteral("the drive %1: is not heard through the sound card")
+                         .arg(letter.toUpper());
+        }
+        return false;
+    }
+    const int permille =
+        static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * cdrom::FullVolumePermille));
+    const DriveOfLetter d = FindDrive(letter);
+    return VirtualDrive::changeFile(
+               d.stateFile,
+               [&](VirtualState& s) {
+                   s.volumePermille = permille;
+                   return Error::None;
+               },
+               d.real, error) == Error::None;
 }
 
 const char* HeardName(Heard heard) {

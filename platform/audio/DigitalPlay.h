@@ -36,6 +36,14 @@ bool SetPlayback(cdrom::Drive& drive, cdrom::Playback playback, QString* error =
 Heard HeardOn(QChar letter);
 const char* HeardName(Heard heard);
 
+// The volume of the drive's digital play, 0 to 1 (kept with the drive), while its play is
+// heard through the sound card; nothing where it is not (the drive's own audio output, or no
+// sound at all), whose volume cannot be set from here.
+std::optional<double> DigitalVolumeOf(QChar letter);
+// Sets it, also during a play; refused (false, with the reason) where there is none. Values
+// beyond 0 to 1 are taken as the nearest end.
+bool SetDigitalVolume(QChar letter, double volume, QString* error = nullptr);
+
 // What the user is to be told about the drive's sound, once: the text, and from then on
 // nothing until sound has come through again. Nothing when there is nothing to tell.
 std::optional<QString> TakeSoundNotice(QChar letter);

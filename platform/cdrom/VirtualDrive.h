@@ -37,6 +37,7 @@ enum class SoundNotice { None, NoOutput, NoDigital, Told };
 // start, and if no sound is heard within MaxWaitForSoundMs it runs on in time without.
 inline constexpr int64_t HeardPending = -1;
 inline constexpr int MaxWaitForSoundMs = 3000;
+inline constexpr int FullVolumePermille = 1000;
 
 // How long a play begun at fromMs has run at nowMs: 0 before it began, and never longer than
 // a whole disc plays, so that no time a state holds makes the arithmetic on it overflow.
@@ -55,6 +56,9 @@ struct VirtualState {
     // sound; 0 for a play that nobody renders (timed from playStartMs), or HeardPending.
     int64_t heardAtMs = 0;
     SoundNotice notice = SoundNotice::None;
+    // The digital play's volume, in thousandths of full level (the drive's own audio output has
+    // a volume of its own).
+    int volumePermille = FullVolumePermille;
 
     bool mediaPresent() const { return !trayOpen && disc.has_value(); }
     // Where the head stands at nowMs.

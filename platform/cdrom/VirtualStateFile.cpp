@@ -10,6 +10,7 @@
 //   playback auto
 //   heard-at-ms 1800000000140
 //   notice none
+//   volume 1000
 //   disc yes
 //   track 1 150 audio
 //   track 2 14665 data
@@ -125,6 +126,7 @@ QString FormatVirtualState(const VirtualState& s) {
     line(QStringLiteral("playback"), QLatin1String(PlaybackName(s.playback)));
     line(QStringLiteral("heard-at-ms"), QString::number(s.heardAtMs));
     line(QStringLiteral("notice"), QLatin1String(NoticeName(s.notice)));
+    line(QStringLiteral("volume"), QString::number(s.volumePermille));
     line(QStringLiteral("disc"), s.disc ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!s.disc) {
         return text + EndLine + QLatin1Char('\n');
@@ -223,6 +225,8 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
                     ok = true;
                 }
             }
+        } else if (key == QLatin1String("volume")) {
+            ok = ToInt(value, s.volumePermille, 0, FullVolumePermille);
         } else if (key == QLatin1String("disc")) {
             ok = value == QLatin1String("yes") || value == QLatin1String("no");
             hasDisc = value == QLatin1String("yes");

@@ -140,6 +140,7 @@ private slots:
     void realDriveReadDigitally();
     void aPlayOnToANewEndLosesAndRepeatsNothing();
     void playbackProcessEndsOnceNothingPlays();
+    void volumeOfTheDigitalPlay();
 
 private:
     std::unique_ptr<listening::PulseServer> pulse;
@@ -442,6 +443,27 @@ void TestAudioPlay::playbackProcessEndsOnceNothingPlays() {
     QTRY_VERIFY_WITH_TIMEOUT(!audio::IsRendering(file), 5000);
     QVERIFY2(since.elapsed() > 10'000 && since.elapsed() < 12'500,
              qPrintable(QString::number(since.elapsed())));
+}
+
+void TestAudioPlay::volumeOfTheDigitalPlay() {
+    // Set while the disc plays, as the desktop's volume control does: the level follows at once.
+    QVERIFY(cdrom::VirtualDrive::create('E', ToneDisc(env->root(), {600}, 150)));
+    openPlayer('E');
+    Recorder rec;
+    const int64_t command = rec.sampleAt(WallMs());
+    player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(1, 0, 1, 74));
+    rec.listen(700);
+    const int64_t turned = rec.sampleAt(WallMs());
+    QVERIFY(audio::SetDigitalVolume('E', 0.5));
+    rec.listen(1600);
+    const std::vector<Run> runs = HeardFrom(rec, command);
+    QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+    const auto& x = rec.left();
+    const double before = listening::Peak(x, runs[0].first + Seconds(0.1), turned);
+    const double after = listening::Peak(x, turned + Seconds(0.4), runs[0].end - Seconds(0.1));
+    QVERIFY2(std::abs(before - 0.3) < 0.01, qPrintable(QString::number(before)));
+    // Half the level, give or take the mixer's curve.
+    QVERIFY2(after > 0.05 && after < 0.2, qPrintable(QString::number(after)));
 }
 
 QTEST_GUILESS_MAIN(TestAudioPlay)

@@ -78,6 +78,7 @@ private slots:
     void virtualPlayThatIsNotRendered();
     void noticeIsToldOnce();
     void playbackModeByLetter();
+    void volumeOfTheDigitalPlay();
     void realDriveInAnalogMode();
     void realDrivePlaysDigitally();
     void realDriveWithoutSoundOutput();
@@ -122,6 +123,11 @@ void TestDigitalPlay::stateFileKeepsTheDigitalPlay() {
             QCOMPARE(back->notice, s.notice);
         }
     }
+    for (const int volume : {0, 333, FullVolumePermille}) {
+        s.volumePermille = volume;
+        QCOMPARE(ParseVirtualState(FormatVirtualState(s))->volumePermille, volume);
+    }
+    QVERIFY(!ParseVirtualState(FormatVirtualState(s).replace("volume 1000", "volume 1001")));
     // A state written before drives had these keeps to the old ways.
     const std::optional<VirtualState> old = ParseVirtualState(QStringLiteral(
         "ondrix-virtual-drive 1\ntray closed\nmode stopped\nposition 150\nrange-end 150\n"
@@ -130,6 +136,7 @@ void TestDigitalPlay::stateFileKeepsTheDigitalPlay() {
     QCOMPARE(old->playback, Playback::Auto);
     QCOMPARE(old->heardAtMs, int64_t(0));
     QCOMPARE(old->notice, SoundNotice::None);
+    QCOMPARE(old->volumePermille, FullVolumePermille);
     QVERIFY(!ParseVirtualState(FormatVirtualState(s).replace("playback auto", "playback loud")));
     QVERIFY(!ParseVirtualState(
         FormatVirtualState(s).replace("heard-at-ms 1800000000140", "heard-at-ms -7")));
@@ -295,6 +302,31 @@ void TestDigitalPlay::playbackModeByLetter() {
     QCOMPARE(audio::PlaybackOf('Q', &error), std::optional<Playback>());
     QCOMPARE(error, QStringLiteral("no drive Q:"));
     QVERIFY(!audio::SetPlayback('Q', Playback::Analog, &error));
+}
+
+void TestDigitalPlay::volumeOfTheDigitalPlay() {
+    QVERIFY(VirtualDrive::create('E', ToneDisc(env->root())));
+    QVERIFY(VirtualDrive::create('F', ToneDisc(env->root())));
+    QCOMPARE(audio::DigitalVolumeOf('E'), std::optional<double>(1.0));
+    QVERIFY(audio::SetDigitalVolume('E', 0.25));
+    QCOMPARE(audio::DigitalVolumeOf('E'), std::optional<double>(0.25));
+    // Kept per drive, and with it over a new disc.
+    QCOMPARE(audio::DigitalVolumeOf('F'), std::optional<double>(1.0));
+    QVERIFY(VirtualDrive::insert('E', ToneDisc(env->root())));
+    QCOMPARE(State('E').volumePermille, 250);
+    // Full level at most (the disc's samples as they are), silence at least.
+    QVERIFY(audio::SetDigitalVolume('E', 1.7));
+    QCOMPARE(audio::DigitalVolumeOf('E'), std::optional<double>(1.0));
+    QVERIFY(audio::SetDigitalVolume('E', -0.5));
+    QCOMPARE(audio::DigitalVolumeOf('E'), std::optional<double>(0.0));
+    // A drive not heard through the sound card has no such volume: nothing changes.
+    QVERIFY(audio::SetPlayback('F', Playback::Analog));
+    QString error;
+    QVERIFY(!audio::SetDigitalVolume('F', 0.5, &error));
+    QCOMPARE(error, QStringLiteral("the drive F: is not heard through the sound card"));
+    QCOMPARE(audio::DigitalVolumeOf('F'), std::optional<double>());
+    QCOMPARE(State('F').volumePermille, FullVolumePermille);
+    QVERIFY(!audio::SetDigitalVolume('Q', 0.5));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "DesktopTestSupport.h"
 #include "database/misc_u.h"
 #include "desktop/Mpris.h"
+#include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
@@ -224,6 +225,17 @@ void TestMpris::applicationProperties() {
     }
     QCOMPARE(player.value(QStringLiteral("CanControl")).toBool(), true);
     QCOMPARE(player.value(QStringLiteral("Rate")).toDouble(), 1.0);
+
+    // The drive is not heard through the sound card here (a test's clock): its volume is the
+    // drive's own, shown as full; a write changes nothing, and the full volume is announced
+    // again for the client that took it for done.
+    QCOMPARE(player.value(QStringLiteral("Volume")).toDouble(), 1.0);
+    BusLog log(client);
+    client.set(PlayerInterface, QStringLiteral("Volume"), 0.5);
+    QVERIFY(QTest::qWaitFor([&] { return log.announced(QStringLiteral("Volume")); }, 5000));
+    QCOMPARE(log.lastValue(QStringLiteral("Volume")).toDouble(), 1.0);
+    QCOMPARE(client.get(PlayerInterface, QStringLiteral("Volume")).toDouble(), 1.0);
+    QCOMPARE(windowtest::DriveState('E').volumePermille, cdrom::FullVolumePermille);
 }
 
 void TestMpris::secondInstanceHasANameOfItsOwn() {
@@ -353,33 +365,41 @@ void TestMpris::positionAndSeek_data() {
     QTest::addColumn<QString>("driveAt");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("seeked");
+    QTest::addColumn<int>("frames");  // past driveAt's second
 
     QTest::newRow("to 10 s while playing") << QStringList{"play", "second"} << "10"
                                            << "(01) 00:10"
-                                           << "Playing" << true;
+                                           << "Playing" << true << 0;
     QTest::newRow("to 10 s while paused") << QStringList{"play", "second", "pause"} << "10"
                                           << "(01) 00:10"
-                                          << "Playing" << true;
+                                          << "Playing" << true << 0;
     QTest::newRow("to 10 s while stopped") << QStringList{} << "10"
                                            << "(01) 00:10"
-                                           << "Playing" << true;
+                                           << "Playing" << true << 0;
     QTest::newRow("on the second item") << QStringList{"next", "play", "second"} << "10"
                                         << "(02) 00:10"
-                                        << "Playing" << true;
+                                        << "Playing" << true << 0;
     QTest::newRow("forwards by 5 s") << QStringList{"play", "3 seconds"} << "5+"
                                      << "(01) 00:08"
-                                     << "Playing" << true;
+                                     << "Playing" << true << 0;
     QTest::newRow("back by 5 s stops at the start") << QStringList{"play", "3 seconds"} << "5-"
                                                     << "(01) 00:00"
-                                                    << "Playing" << true;
+                                                    << "Playing" << true << 0;
     QTest::newRow("a place past the track's end is none")
         << QStringList{"play", "3 seconds"} << "100"
         << "(01) 00:03"
-        << "Playing" << false;
+        << "Playing" << false << 0;
     QTest::newRow("forwards past the end is the next item")
         << QStringList{"play", "3 seconds"} << "30+"
         << "(02) 00:00"
-        << "Playing" << false;
+        << "Playing" << false << 0;
+    // Kept to the frame, not cut to whole seconds.
+    QTest::newRow("to 10.5 s") << QStringList{"play", "second"} << "10.5"
+                               << "(01) 00:10"
+                               << "Playing" << true << 37;
+    QTest::newRow("forwards by 2.25 s") << QStringList{"play", "3 seconds"} << "2.25+"
+                                        << "(01) 00:05"
+                                        << "Playing" << true << 18;
 }
 
 void TestMpris::positionAndSeek() {
@@ -388,6 +408,7 @@ void TestMpris::positionAndSeek() {
     QFETCH(QString, driveAt);
     QFETCH(QString, status);
     QFETCH(bool, seeked);
+    QFETCH(int, frames);
     Session s;
     QVERIFY(s.ready());
     BusClient client;
@@ -396,6 +417,7 @@ void TestMpris::positionAndSeek() {
 
     QVERIFY(Playerctl({QStringLiteral("position"), place}).finished);
     QCOMPARE(DriveAt(), driveAt);
+    QCOMPARE(int(mci::TmsfFrame(windowtest::DrivePosition('E'))), frames);
     QCOMPARE(Playerctl({QStringLiteral("status")}).out, status);
     // The window plays from there as after a held skip's release.
     QCOMPARE(s.w().IsPlaying, status == QLatin1String("Playing"));
@@ -408,7 +430,7 @@ void TestMpris::positionAndSeek() {
     if (seeked) {
         const int seconds = driveAt.right(2).toInt();
         QVERIFY(QTest::qWaitFor([&] { return !log.seeks.isEmpty(); }, 5000));
-        QCOMPARE(log.seeks, QList<qlonglong>{qlonglong{seconds} * 1'000'000});
+        QCOMPARE(log.seeks, QList<qlonglong>{(qlonglong{seconds} * 75 + frames) * 1'000'000 / 75});
     } else {
         Session::settle();
         QVERIFY(log.seeks.isEmpty());

@@ -131,6 +131,7 @@ void Playd::followState() {
         giveUp(cdrom::SoundNotice::NoOutput);
         return;
     }
+    applyVolume();
     if (!feedTimer.isActive()) {
         feedTimer.start();
     }
@@ -167,6 +168,16 @@ bool Playd::startSink() {
     written = 0;
     lastSound = -1;
     return true;
+}
+
+void Playd::applyVolume() {
+    // The stream's own volume, so the desktop's mixer shows the player's as its own; at full
+    // level the disc's samples go out untouched.
+    const double volume = double(state ? state->volumePermille : cdrom::FullVolumePermille) /
+                          cdrom::FullVolumePermille;
+    if (sink && sink->volume() != volume) {
+        sink->setVolume(volume);
+    }
 }
 
 void Playd::stopSink() {

@@ -44,6 +44,8 @@ private:
 
     bool startSink();
     void stopSink();
+    // The drive's volume for its digital play, on the stream.
+    void applyVolume();
     void writeHeardAt(bool force);
     int64_t heardSample() const;
     void keepStopPlace(const audio::Renderer::Cut& cut, int64_t heardAtMs);
