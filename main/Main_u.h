@@ -166,6 +166,11 @@ public:
     void OndrixWebPage1Click();
     void Exit1Click();
 
+    // A disc image the desktop opened has been put in the drive of the letter: the window goes
+    // to that drive (listed when it is new), loads its disc unless it shows it already
+    // (putIn false: the drive held it before), and plays it.
+    void ShowImageDrive(QChar letter, bool putIn);
+
     // Starts the disc load worker.
     void StartDiscLoad();
     // True while a disc load worker runs.
@@ -183,6 +188,8 @@ private:
     void BuildLayout();
     void BuildMenu();
     void ConnectHandlers();
+    // Plays the disc shown once its load is over, unless it plays already.
+    void PlayWhenLoaded();
     // Sizes the window to a client area of the given height; the status bar keeps to the
     // bottom edge.
     void FitClientArea(int height);

@@ -56,18 +56,29 @@ std::optional<int> ReadProgramOptions(const QStringList& args, ProgramOptions& o
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+    parser.addPositionalArgument(
+        QStringLiteral("sheet"),
+        QStringLiteral("A CUE sheet: its disc image goes into a virtual drive of its own and "
+                       "plays, in the player already running if there is one."),
+        QStringLiteral("[sheet.cue]"));
     if (const std::optional<int> status = cmdline::Parse(parser, args, program)) {
         return status;
     }
     options.files.clear();
+    options.discImage.clear();
     for (const QString& arg : parser.positionalArguments()) {
         if (!NamesADisc(arg)) {
             options.files << arg;
         }
     }
-    if (!options.files.isEmpty()) {
-        return cmdline::Refuse(
-            program, QStringLiteral("unexpected argument '%1'").arg(options.files.front()));
+    for (const QString& file : options.files) {
+        if (file.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
+            if (options.discImage.isEmpty()) {
+                options.discImage = QFileInfo(file).absoluteFilePath();
+            }
+        } else {
+            return cmdline::Refuse(program, QStringLiteral("unexpected argument '%1'").arg(file));
+        }
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player's command line: the help and version options, Qt's own window options (passed
 // on to the application untouched), a disc the desktop names (taken as said: the player looks
-// in its drives anyway) and, for now, no files.
+// in its drives anyway) and a CUE sheet whose disc image is to be played; no other files.
 
 #include <QStringList>
 #include <optional>
@@ -11,6 +11,9 @@ namespace startup {
 struct ProgramOptions {
     // The files named after the options, in order (not a disc's folder or address).
     QStringList files;
+    // The first CUE sheet among them (a name ending in .cue), as an absolute path; empty for
+    // none.
+    QString discImage;
 };
 
 // Reads args (argv[0] first). Returns the status to end with when the program must end

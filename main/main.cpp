@@ -1,14 +1,40 @@
 // The program's main block: the command line, the application, its title, the main window,
-// the message loop.
+// the message loop. One player runs for a user's drives: a later start hands its CUE sheet (or
+// just itself) to the running one and ends.
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "desktop/Desktop.h"
 #include "main/Main_u.h"
 #include "main/ProgramOptions.h"
 #include "platform/cmdline/CommandLine.h"
+#include "platform/drives/DriveLetters.h"
+#include "platform/drives/ImageDrive.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+const QString OpenRequest = QStringLiteral("open ");
+
+// The image of a CUE sheet put into its drive; the answer a later start prints.
+QString PutImage(const QString& sheet, QChar& letter, bool& putIn) {
+    QString why;
+    letter = drives::PutImageInDrive(sheet, &why, &putIn);
+    return letter.isNull() ? QStringLiteral("error ") + why
+                           : QStringLiteral("ok %1: holds %2").arg(letter).arg(sheet);
+}
+
+void ShowRefusal(const QString& answer, QWidget* window) {
+    ui::ShowMessage(QStringLiteral("The disc image cannot be played:\n%1").arg(answer.mid(6)),
+                    window);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before the application: --help must answer without a display, and settings or drives
@@ -27,8 +53,69 @@ int main(int argc, char** argv) {
     if (QFile::exists(icon)) {
         QApplication::setWindowIcon(QIcon(icon));
     }
+
+    instance::SingleInstance running(drives::VirtualDrivesFolder());
+    const QString request =
+        options.discImage.isEmpty() ? QStringLiteral("show") : OpenRequest + options.discImage;
+    QString silent;
+    if (const std::optional<QString> answer = running.handOver(request, 5000, &silent)) {
+        const bool refused = answer->startsWith(QLatin1String("error "));
+        if (!options.discImage.isEmpty()) {
+            std::fprintf(refused ? stderr : stdout, "ondrix: %s\n",
+                         qPrintable(answer->mid(refused ? 6 : 3)));
+        }
+        return refused ? 1 : 0;
+    }
+    if (!silent.isEmpty()) {
+        std::fprintf(stderr, "ondrix: %s\n", qPrintable(silent));
+        return 1;
+    }
+
+    // The image goes in before the window lists its drives, so that a machine without any
+    // drive gets one.
+    QChar letter;
+    bool putIn = false;
+    const QString opened =
+        options.discImage.isEmpty() ? QString() : PutImage(options.discImage, letter, putIn);
+    if (!opened.isEmpty()) {
+        std::fprintf(stdout, "ondrix: %s\n", qPrintable(opened.mid(3)));
+    }
+
     TMain window;
     desktop::Attach(&window);
     window.show();
+    if (!letter.isNull()) {
+        // The window was made with the disc in the drive: what it shows of it is current.
+        window.ShowImageDrive(letter, false);
+    } else if (!opened.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, opened] { ShowRefusal(opened, &window); });
+    }
+
+    QString why;
+    const bool listening = running.listen(
+        [&window](const QString& line) {
+            QString answer = QStringLiteral("ok");
+            if (line.startsWith(OpenRequest)) {
+                QChar at;
+                bool in = false;
+                answer = PutImage(line.mid(OpenRequest.size()), at, in);
+                // The answer goes back first; the window follows once this request is done.
+                QTimer::singleShot(0, &window, [&window, answer, at, in] {
+                    if (at.isNull()) {
+                        ShowRefusal(answer, &window);
+                    } else {
+                        window.ShowImageDrive(at, in);
+                    }
+                });
+            }
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+            return answer;
+        },
+        &why);
+    if (!listening) {
+        std::fprintf(stderr, "ondrix: later starts cannot reach this one: %s\n", qPrintable(why));
+    }
     return QApplication::exec();
 }

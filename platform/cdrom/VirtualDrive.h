@@ -59,6 +59,9 @@ struct VirtualState {
     // The digital play's volume, in thousandths of full level (the drive's own audio output has
     // a volume of its own).
     int volumePermille = FullVolumePermille;
+    // The drive the player made for the disc images the desktop opens: each new image goes
+    // into it, in place of the one before.
+    bool openedImages = false;
 
     bool mediaPresent() const { return !trayOpen && disc.has_value(); }
     // Where the head stands at nowMs.

@@ -11,6 +11,7 @@
 //   heard-at-ms 1800000000140
 //   notice none
 //   volume 1000
+//   opened-images no
 //   disc yes
 //   track 1 150 audio
 //   track 2 14665 data
@@ -127,6 +128,8 @@ QString FormatVirtualState(const VirtualState& s) {
     line(QStringLiteral("heard-at-ms"), QString::number(s.heardAtMs));
     line(QStringLiteral("notice"), QLatin1String(NoticeName(s.notice)));
     line(QStringLiteral("volume"), QString::number(s.volumePermille));
+    line(QStringLiteral("opened-images"),
+         s.openedImages ? QStringLiteral("yes") : QStringLiteral("no"));
     line(QStringLiteral("disc"), s.disc ? QStringLiteral("yes") : QStringLiteral("no"));
     if (!s.disc) {
         return text + EndLine + QLatin1Char('\n');
@@ -227,6 +230,9 @@ std::optional<VirtualState> ParseVirtualState(const QString& text, QString* erro
             }
         } else if (key == QLatin1String("volume")) {
             ok = ToInt(value, s.volumePermille, 0, FullVolumePermille);
+        } else if (key == QLatin1String("opened-images")) {
+            ok = value == QLatin1String("yes") || value == QLatin1String("no");
+            s.openedImages = value == QLatin1String("yes");
         } else if (key == QLatin1String("disc")) {
             ok = value == QLatin1String("yes") || value == QLatin1String("no");
             hasDisc = value == QLatin1String("yes");

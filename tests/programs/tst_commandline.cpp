@@ -73,8 +73,8 @@ void TestCommandLine::answersAndRefusals_data() {
         << "ondrix " + version << "";
     QTest::newRow("ondrix, a value missing") << "ondrix" << QStringList{"-platform"} << 2 << ""
                                              << "Missing value after '-platform'.";
-    QTest::newRow("ondrix, a file") << "ondrix" << QStringList{"album.cue"} << 2 << ""
-                                    << "unexpected argument 'album.cue'";
+    QTest::newRow("ondrix, a file") << "ondrix" << QStringList{"album.flac"} << 2 << ""
+                                    << "unexpected argument 'album.flac'";
     // Options before the command are the tool's; after it, the command's.
     QTest::newRow("ondrix-drive, an option before the command")
         << "ondrix-drive" << QStringList{"--demo", "list"} << 2 << ""
@@ -127,29 +127,42 @@ void TestCommandLine::playerArguments_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");  // -1: the player starts
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("image");  // the CUE sheet, as an absolute path
 
     const QString folder = QDir::tempPath();
-    QTest::newRow("nothing") << QStringList{} << -1 << QStringList{};
+    const QString here = QDir::currentPath() + QLatin1Char('/');
+    QTest::newRow("nothing") << QStringList{} << -1 << QStringList{} << "";
     QTest::newRow("Qt's options") << QStringList{"-style", "fusion", "-qwindowtitle", "x",
                                                  "-reverse"}
-                                  << -1 << QStringList{};
+                                  << -1 << QStringList{} << "";
     // What the desktop passes when it opens the player on a disc it found.
-    QTest::newRow("a disc's address") << QStringList{"cdda://sr0/"} << -1 << QStringList{};
-    QTest::newRow("a disc's folder") << QStringList{folder} << -1 << QStringList{};
-    QTest::newRow("a file") << QStringList{folder, "album.cue"} << 2 << QStringList{"album.cue"};
-    QTest::newRow("an unknown option") << QStringList{"--play"} << 2 << QStringList{};
+    QTest::newRow("a disc's address") << QStringList{"cdda://sr0/"} << -1 << QStringList{} << "";
+    QTest::newRow("a disc's folder") << QStringList{folder} << -1 << QStringList{} << "";
+    // What it passes for a double-click on a CUE sheet; of several, the first plays.
+    QTest::newRow("a CUE sheet") << QStringList{folder, "album.cue"} << -1
+                                 << QStringList{"album.cue"} << here + "album.cue";
+    QTest::newRow("CUE sheets in any case")
+        << QStringList{"/discs/One.CUE", "two.cue"} << -1
+        << QStringList{"/discs/One.CUE", "two.cue"} << "/discs/One.CUE";
+    QTest::newRow("another file") << QStringList{"album.cue", "album.flac"} << 2
+                                  << QStringList{"album.cue", "album.flac"} << "";
+    QTest::newRow("an unknown option") << QStringList{"--play"} << 2 << QStringList{} << "";
 }
 
 void TestCommandLine::playerArguments() {
     QFETCH(QStringList, args);
     QFETCH(int, status);
     QFETCH(QStringList, files);
+    QFETCH(QString, image);
 
     startup::ProgramOptions options;
     const std::optional<int> end =
         startup::ReadProgramOptions(QStringList{QStringLiteral("ondrix")} + args, options);
     QCOMPARE(end.value_or(-1), status);
     QCOMPARE(options.files, files);
+    if (status == -1) {
+        QCOMPARE(options.discImage, image);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,44 @@
+// The window on a disc image the desktop opened (a double-click on a CUE sheet).
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include "main/Main_u.h"
+#include "main/Toc_u.h"
+
+void TMain::ShowImageDrive(QChar letter, bool putIn) {
+    if (programEnded) {
+        return;
+    }
+    // The worker has the drive and the selector until its load is over.
+    if (IsLoading()) {
+        connect(
+            LastToc, &QObject::destroyed, this,
+            [this, letter, putIn] { ShowImageDrive(letter, putIn); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString name = QString(letter) + QLatin1Char(':');
+    if (DriveLetters->findText(name) < 0) {
+        // A drive made after the window listed its drives.
+        DriveLetters->addItem(name);
+        DriveLetters->model()->sort(0);
+        DriveLetters->setVisible(DriveLetters->count() > 1);
+    }
+    const int index = DriveLetters->findText(name);
+    if (!putIn && index == DriveLetters->currentIndex()) {
+        // Shown already: it plays if it does not.
+        PlayWhenLoaded();
+        return;
+    }
+    DriveLetters->setCurrentIndex(index);
+    DriveLettersChange();
+    if (IsLoading()) {
+        connect(LastToc, &QObject::destroyed, this, &TMain::PlayWhenLoaded, Qt::QueuedConnection);
+    }
+}
+
+void TMain::PlayWhenLoaded() {
+    if (!programEnded && !IsLoading() && !IsPlaying && Play->isEnabled()) {
+        PlayClick();
+    }
+}

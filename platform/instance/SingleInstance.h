@@ -1,0 +1,44 @@
+#pragma once
+// One running player for a user's drives: the first start listens on a local socket that only
+// the user can reach; a later start hands its request to it and ends, so a second double-click
+// on a disc image goes to the window already open.
+//
+// A request is one line of text and so is its answer. Threads: UI thread only.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+
+namespace instance {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // The drives the player works on name the instance (two players on one set of drives
+    // would fight over them).
+    explicit SingleInstance(const QString& drivesFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // The socket's path: in $XDG_RUNTIME_DIR, else in the temporary folder.
+    QString socketPath() const { return path; }
+
+    // Sends the request to the running player and waits for its answer; nothing when no
+    // player runs (or it does not answer within timeoutMs, with the reason in *error).
+    std::optional<QString> handOver(const QString& request, int timeoutMs = 5000,
+                                    QString* error = nullptr) const;
+
+    // Listens for later starts; every request they send is answered with what the handler
+    // gives. False, with the reason in *error, when the socket cannot be made.
+    bool listen(std::function<QString(const QString&)> handler, QString* error = nullptr);
+
+private:
+    QString path;
+    QLocalServer* server = nullptr;
+    std::function<QString(const QString&)> answer;
+};
+
+}  // namespace instance

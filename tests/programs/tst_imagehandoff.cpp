@@ -1,0 +1,93 @@
+// A double-click on a CUE sheet, as the desktop runs it: `ondrix sheet.cue` opens the player
+// on the image's own drive and plays it; a later `ondrix other.cue` hands its sheet to the
+// running player and ends, and so does a plain `ondrix`; a sheet the player cannot read is
+// refused by name. Each player runs as its own process, in real time.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include "platform/cdrom/VirtualDrive.h"
+#include "support/AudioImages.h"
+#include "support/TestEnv.h"
+#include "support/ToolRun.h"
+
+namespace {
+
+// True once drive D holds the sheet and plays it (within a few seconds).
+bool PlaysSheet(const QString& sheet) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15'000) {
+        const std::optional<cdrom::VirtualState> s = cdrom::VirtualDrive::read('D');
+        if (s && s->disc && QString::fromStdString(s->disc->cuePath) == sheet &&
+            s->mode == cdrom::AudioState::Playing) {
+            return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestImageHandOff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondStartHandsItsSheetOver();
+};
+
+void TestImageHandOff::secondStartHandsItsSheetOver() {
+    TestEnv env;
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Flac, QStringLiteral("flac")));
+    QString why;
+    QVERIFY2(images.read(images.wholeSheet("flac"), &why, "one.cue"), qPrintable(why));
+    QVERIFY2(images.read(images.perTrackSheet("flac"), &why, "two.cue"), qPrintable(why));
+    // A sheet over files that are not there.
+    QVERIFY(!images.read(images.perTrackSheet("gone"), &why, "broken.cue"));
+    // The player's socket, and no sound server: the drive plays silently, in time.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+    QProcess first;
+    first.setProgram(qEnvironmentVariable("ONDRIX_BINARY_DIR") + QStringLiteral("/ondrix"));
+    first.setArguments({QStringLiteral("one.cue")});
+    first.setWorkingDirectory(QFileInfo(images.path("one.cue")).absolutePath());
+    first.setProcessEnvironment(environment);
+    first.start();
+    QVERIFY(first.waitForStarted());
+    const auto stopFirst = qScopeGuard([&] {
+        first.terminate();
+        first.waitForFinished(5000);
+    });
+    QVERIFY2(PlaysSheet(images.path("one.cue")), first.readAllStandardError().constData());
+    QCOMPARE(cdrom::VirtualDrive::letters(), std::vector<QChar>{QChar('D')});
+    QVERIFY(cdrom::VirtualDrive::read('D')->openedImages);
+
+    const ToolRun second = RunBuiltProgram("ondrix", {images.path("two.cue")}, {}, environment);
+    QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+    QCOMPARE(second.out, QStringLiteral("ondrix: D: holds %1\n").arg(images.path("two.cue")));
+    QVERIFY2(PlaysSheet(images.path("two.cue")), first.readAllStandardError().constData());
+
+    const ToolRun refused = RunBuiltProgram("ondrix", {images.path("broken.cue")}, {}, environment);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(
+        refused.err.contains(QStringLiteral("broken.cue, line 1: cannot open FILE \"1.gone\"")),
+        qPrintable(refused.err));
+
+    const ToolRun plain = RunBuiltProgram("ondrix", {}, {}, environment);
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.out, QString());
+    // One player all along, on the drive it had.
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(PlaysSheet(images.path("two.cue")));
+    QCOMPARE(cdrom::VirtualDrive::letters(), std::vector<QChar>{QChar('D')});
+}
+
+QTEST_GUILESS_MAIN(TestImageHandOff)
+#include "tst_imagehandoff.moc"
