@@ -113,6 +113,7 @@ private slots:
     void noteShownAndStoredUnchanged_data();
     void noteShownAndStoredUnchanged();
     void shortRecordGivesEmptyRowsAndNotes();
+    void entryWithMoreTracksThanTheDisc();
     void discChangedBehindTheEditor();
     void gridKeepsItsEditorOnTheCurrentRow();
     void escapeKeepsWhatWasTyped();
@@ -516,6 +517,34 @@ void TestContents::noteShownAndStoredUnchanged() {
     Choose(dialog.List, QStringLiteral("01)"));
     dialog.StoreNote();
     QCOMPARE(window->Player->Extras[1], note);
+}
+
+void TestContents::entryWithMoreTracksThanTheDisc() {
+    Window window(ThreeTrackDisc());
+    QVERIFY(window.loaded());
+    // An entry of five tracks filed for this three-track disc, as an inexact match may be.
+    const QString id = window->Player->DiscId;
+    QVERIFY(QDir().mkpath(window.env().databaseFolder() + QStringLiteral("misc")));
+    WriteFile(window.env().databaseFolder() + QStringLiteral("misc/") + id,
+              "# xmcd\r\n# Revision: 1\r\nDTITLE=Near / Miss\r\nTTITLE0=a\r\nTTITLE1=b\r\n"
+              "TTITLE2=c\r\nTTITLE3=d\r\nTTITLE4=e\r\nEXTD=\r\nEXTT0=\r\nEXTT1=\r\nEXTT2=\r\n"
+              "EXTT3=four\r\nEXTT4=five\r\nPLAYORDER=\r\n");
+    WriteFile(window.env().databaseFolder() + QStringLiteral("Where.txt"),
+              (id + QStringLiteral("=misc\r\n")).toLatin1());
+    window.restart();
+    QVERIFY(window.loaded());
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("Near"));
+    QCOMPARE(Items(window->List), (QStringList{QStringLiteral("01) a"), QStringLiteral("02) b"),
+                                               QStringLiteral("03) c")}));
+    // The last track of the list is on the disc and plays.
+    window.play(2);
+    QCOMPARE(window.driveTrack(), 3);
+    QVERIFY(window.drivePlays());
+
+    TContents dialog(&window.w());
+    QCOMPARE(dialog.StringGrid1->rowCount(), 3);
+    QCOMPARE(dialog.List->count(), 4);
+    QCOMPARE(window->Player->Extras.size(), 5);
 }
 
 void TestContents::shortRecordGivesEmptyRowsAndNotes() {
