@@ -1,6 +1,6 @@
 #pragma once
-// The xmcd disc entry: the lines the writer composes, how a note is escaped and cut into lines,
-// and what the reader takes from a file. Files are bytes: a value is joined from its lines as
+// The xmcd disc entry: the lines the writer composes, how a value is escaped and cut into
+// lines, and what the reader takes from a file. Files are bytes: a value is joined from its lines as
 // bytes and decoded afterwards, so a character cut between two lines reads whole.
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // The entry writer of the contents editor: composes the disc entry file of the player's disc
 // from the editor's artist, title and track titles and the record's notes, and puts it in
-// place of the old one. EscapeText and UnescapeText, the note escaping of the format, come
+// place of the old one. EscapeText and UnescapeText, the value escaping of the format, come
 // with it.
 
 #include <QString>
