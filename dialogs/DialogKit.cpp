@@ -112,10 +112,13 @@ void UseDesignedFaces() {
             {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
             {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
         };
+        // The installed families as listed: asking for each by name would have the font
+        // configuration resolve it as an alias first, a cost paid at every start.
+        const QStringList installed = QFontDatabase::families();
         for (const auto& [designed, standIn] : faces) {
             QFont::removeSubstitutions(designed);
             QFont::insertSubstitution(designed, standIn);
-            if (!QFontDatabase::hasFamily(standIn)) {
+            if (!installed.contains(standIn, Qt::CaseInsensitive)) {
                 qCWarning(
                     lcFaces,
                     "The face %s, drawn for %s, is not installed (Debian: fonts-liberation2); "

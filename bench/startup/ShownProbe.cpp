@@ -1,10 +1,12 @@
-// A Qt plug-in loaded into a program at its start (QT_QPA_GENERIC_PLUGINS=ondrixshown): the
-// moment the program's first window is shown on screen it writes a line to the descriptor in
-// $ONDRIX_SHOWN_FD and ends the program at once. So the start-up of any Qt program, to its
-// shown window, is timed from outside in the same way, without a line of its own code.
+// A Qt plug-in loaded into a program at its start (QT_QPA_GENERIC_PLUGINS=ondrixshown): once
+// the program's first window is on screen, its first frame drawn, it writes a line to the
+// descriptor in $ONDRIX_SHOWN_FD and ends the program at once. So the start-up of any Qt
+// program, to its shown window, is timed from outside in the same way, without a line of its
+// own code.
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
 #include <QGuiApplication>
@@ -19,19 +21,28 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose) {
+        if (event->type() == QEvent::Expose && !delivering) {
             auto* window = qobject_cast<QWindow*>(watched);
             if (window && window->isExposed()) {
-                const char line[] = "shown\n";
-                [[maybe_unused]] const ssize_t written = ::write(fd, line, sizeof line - 1);
-                std::_Exit(0);  // the time to the window is all that is measured
+                // The window draws its first frame as it handles this event; the line goes
+                // out right after, before anything else the program has queued.
+                delivering = true;
+                QCoreApplication::sendEvent(window, event);
+                report();
             }
         }
         return false;
     }
 
 private:
+    void report() {
+        const char line[] = "shown\n";
+        [[maybe_unused]] const ssize_t written = ::write(fd, line, sizeof line - 1);
+        std::_Exit(0);  // the time to the window is all that is measured
+    }
+
     int fd;
+    bool delivering = false;
 };
 
 }  // namespace
