@@ -1,7 +1,7 @@
 #pragma once
 // The xmcd disc entry: the lines the writer composes, how a value is escaped and cut into
-// lines, and what the reader takes from a file. Files are bytes: a value is joined from its lines as
-// bytes and decoded afterwards, so a character cut between two lines reads whole.
+// lines, and what the reader takes from a file. Files are bytes: a value is joined from its
+// lines as bytes and decoded afterwards, so a character cut between two lines reads whole.
 
 #include <QByteArray>
 #include <QByteArrayView>
