@@ -30,6 +30,7 @@ private slots:
     void assignLetters_data();
     void assignLetters();
     void listsVirtualDrivesByLetter();
+    void scanReadsTheDrivesOnce();
     void driveType_data();
     void driveType();
     void openDrive();
@@ -81,6 +82,26 @@ void TestDriveLetters::listsVirtualDrivesByLetter() {
     QCOMPARE(Describe(all), QStringLiteral("D E G"));
     QCOMPARE(all[1].device, env.drivesFolder() + QStringLiteral("/E.drive"));
     QCOMPARE(VirtualDrivesFolder(), env.drivesFolder());
+}
+
+void TestDriveLetters::scanReadsTheDrivesOnce() {
+    TestEnv env;
+    QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), std::nullopt));
+    {
+        const Scan scan;
+        QCOMPARE(Describe(ListDrives()), QStringLiteral("E"));
+        // A drive made while the scan lasts is not looked for: the list was read once.
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('G'), std::nullopt));
+        QCOMPARE(uint(GetDriveType(QStringLiteral("G:\\"))), uint(DRIVE_NO_ROOT_DIR));
+        {
+            const Scan inner;  // the outer scan's list still counts
+            QCOMPARE(Describe(ListDrives()), QStringLiteral("E"));
+        }
+        QCOMPARE(Describe(ListDrives()), QStringLiteral("E"));
+    }
+    // Once the scan has ended, every query reads the drives again.
+    QCOMPARE(Describe(ListDrives()), QStringLiteral("E G"));
+    QCOMPARE(uint(GetDriveType(QStringLiteral("G:\\"))), uint(DRIVE_CDROM));
 }
 
 void TestDriveLetters::driveType_data() {
