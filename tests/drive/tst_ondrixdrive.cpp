@@ -44,6 +44,7 @@ private slots:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void secondProcessSeesThePlay();
+    void playPauseAndStop();
     void help();
 };
 
@@ -196,6 +197,19 @@ void TestOndrixDrive::badInputChangesNothing_data() {
         << QStringList{"status", "Q:"} << 1 << "Q: No CD drive has this drive letter.";
     QTest::newRow("list with arguments")
         << QStringList{"list", "E:"} << 2 << "list takes no arguments";
+    QTest::newRow("play a track the disc lacks")
+        << QStringList{"play", "E:", "3"} << 1 << "E: the disc has no track 3";
+    QTest::newRow("play a track that is no number")
+        << QStringList{"play", "E:", "x"} << 2 << "\"x\" is not a track number";
+    QTest::newRow("play track 0") << QStringList{"play", "E:", "0"} << 2
+                                  << "\"0\" is not a track number";
+    QTest::newRow("play an empty drive")
+        << QStringList{"play", "F:"} << 1 << "F: The drive is not ready: there is no disc in it";
+    QTest::newRow("play without a letter") << QStringList{"play"} << 2 << "give a drive letter";
+    QTest::newRow("pause two drives")
+        << QStringList{"pause", "E:", "F:"} << 2 << "give one drive letter";
+    QTest::newRow("stop no drive")
+        << QStringList{"stop", "Q:"} << 1 << "Q: No CD drive has this drive letter.";
 }
 
 void TestOndrixDrive::badInputChangesNothing() {
@@ -219,6 +233,61 @@ void TestOndrixDrive::badInputChangesNothing() {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
     QVERIFY(Snapshot(env.drivesFolder()) == before);
+}
+
+void TestOndrixDrive::playPauseAndStop() {
+    TestEnv env;                  // the system clock: the play runs on between the commands
+    qputenv("ONDRIX_PLAYD", "");  // heard by nobody, timed by the clock
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--toc", "150,14665,31585,40000", "--leadout", "51116",
+                             "--data", "4"})
+                 .exitCode,
+             0);
+    const auto state = [] { return cdrom::VirtualDrive::read(QLatin1Char('E')).value(); };
+    // From a track's start to the disc's end.
+    QCOMPARE(RunOndrixDrive({"play", "E:", "2"}).exitCode, 0);
+    cdrom::VirtualState s = state();
+    QCOMPARE(s.mode, cdrom::AudioState::Playing);
+    QCOMPARE(s.position, 14665);
+    QCOMPARE(s.rangeEnd, 51116);
+    // Paused where it has got to, and resumed from there.
+    QTest::qWait(300);
+    QCOMPARE(RunOndrixDrive({"pause", "E:"}).exitCode, 0);
+    s = state();
+    QCOMPARE(s.mode, cdrom::AudioState::Paused);
+    QVERIFY2(s.position > 14665 && s.position < 14665 + 5 * 75,
+             qPrintable(QString::number(s.position)));
+    const int32_t paused = s.position;
+    QCOMPARE(RunOndrixDrive({"play", "E:"}).exitCode, 0);
+    s = state();
+    QCOMPARE(s.mode, cdrom::AudioState::Playing);
+    QCOMPARE(s.position, paused);
+    QCOMPARE(s.rangeEnd, 51116);
+    // Stopped, the drive waits at the first track, and plays from there.
+    QCOMPARE(RunOndrixDrive({"stop", "E:"}).exitCode, 0);
+    s = state();
+    QCOMPARE(s.mode, cdrom::AudioState::Stopped);
+    QCOMPARE(s.position, 150);
+    // A drive that has played to the disc's end starts again at the first track.
+    QCOMPARE(cdrom::VirtualDrive::change(QLatin1Char('E'),
+                                         [](cdrom::VirtualState& v) {
+                                             v.position = 51116;
+                                             return cdrom::Error::None;
+                                         }),
+             cdrom::Error::None);
+    QCOMPARE(RunOndrixDrive({"play", "E:"}).exitCode, 0);
+    QCOMPARE(state().position, 150);
+    QCOMPARE(state().mode, cdrom::AudioState::Playing);
+    // A data track does not play; the play under way goes on.
+    const ToolRun data = RunOndrixDrive({"play", "E:", "4"});
+    QCOMPARE(data.exitCode, 1);
+    QVERIFY2(data.err.contains(QStringLiteral("E: The track holds data, not audio.")),
+             qPrintable(data.err));
+    QCOMPARE(state().mode, cdrom::AudioState::Playing);
+    // Harmless on a drive that does nothing.
+    QCOMPARE(RunOndrixDrive({"eject", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"stop", "E:"}).exitCode, 0);
+    QCOMPARE(RunOndrixDrive({"pause", "E:"}).exitCode, 0);
+    qunsetenv("ONDRIX_PLAYD");
 }
 
 void TestOndrixDrive::secondProcessSeesThePlay() {

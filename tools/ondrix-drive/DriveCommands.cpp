@@ -212,6 +212,15 @@ public:
         return error == 0;
     }
 
+    // A command in a time format.
+    mci::MCIERROR send(uint32_t format, uint32_t command, uint32_t flags, void* params) {
+        mci::MciSetParams set;
+        set.timeFormat = format;
+        const mci::MCIERROR e =
+            mci::mciSendCommand(id_, mci::MCI_SET, mci::MCI_SET_TIME_FORMAT, &set);
+        return e ? e : mci::mciSendCommand(id_, command, flags, params);
+    }
+
 private:
     mci::MCIDEVICEID id_ = 0;
     mci::MCIERROR error_ = 0;
@@ -250,6 +259,110 @@ int RunStatus(const QStringList& args) {
     return ExitOk;
 }
 
+int DeviceFailed(QChar letter, mci::MCIERROR e) {
+    return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+}
+
+// The drive's own play, as the player's Play is: from a track's start, or on from where the
+// drive stands (a paused play resumes), to the end of the disc. A drive stopped at the end of
+// its disc starts again at the first track.
+int RunPlay(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2) {
+        return BadUsage(QStringLiteral("give a drive letter, such as E:, and maybe a track"));
+    }
+    QChar letter;
+    if (!DriveArgument(args.front(), letter)) {
+        return ExitUsage;
+    }
+    bool numeric = true;
+    const int track = args.size() == 2 ? args[1].toInt(&numeric) : 0;
+    if (!numeric || (args.size() == 2 && (track < 1 || track > 99))) {
+        return BadUsage(QStringLiteral("\"%1\" is not a track number").arg(args[1]));
+    }
+    Device device(letter);
+    if (device.openError()) {
+        return DeviceFailed(letter, device.openError());
+    }
+    uint32_t count = 0;
+    uint32_t position = 0;
+    mci::MCIERROR e = 0;
+    if (!device.query(mci::MCI_STATUS_NUMBER_OF_TRACKS, mci::MCI_FORMAT_TMSF, count, e) ||
+        !device.query(mci::MCI_STATUS_POSITION, mci::MCI_FORMAT_TMSF, position, e)) {
+        return DeviceFailed(letter, e);
+    }
+    if (track > int(count)) {
+        return Fail(QStringLiteral("%1: the disc has no track %2").arg(letter).arg(track));
+    }
+    mci::MciPlayParams play;
+    uint32_t flags = 0;
+    if (track > 0) {
+        play.from = mci::MakeTmsf(uint32_t(track), 0, 0, 0);
+        flags = mci::MCI_FROM;
+    } else {
+        // At the end of the last track (its length, and the lead-out a frame after it).
+        mci::MciStatusParams length;
+        length.item = mci::MCI_STATUS_LENGTH;
+        length.track = count;
+        if ((e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_STATUS,
+                             mci::MCI_STATUS_ITEM | mci::MCI_TRACK, &length))) {
+            return DeviceFailed(letter, e);
+        }
+        const auto frames = [](uint32_t m, uint32_t s, uint32_t f) {
+            return (m * 60 + s) * 75 + f;
+        };
+        const uint32_t l = uint32_t(length.returnValue);
+        if (mci::TmsfTrack(position) == count &&
+            frames(mci::TmsfMinute(position), mci::TmsfSecond(position),
+                   mci::TmsfFrame(position)) >=
+                frames(mci::MsfMinute(l), mci::MsfSecond(l), mci::MsfFrame(l))) {
+            play.from = mci::MakeTmsf(1, 0, 0, 0);
+            flags = mci::MCI_FROM;
+        }
+    }
+    if ((e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_PLAY, flags, &play))) {
+        return DeviceFailed(letter, e);
+    }
+    return ExitOk;
+}
+
+int RunPause(const QStringList& args) {
+    QChar letter;
+    int status = ExitOk;
+    if (!LetterOnly(args, letter, status)) {
+        return status;
+    }
+    Device device(letter);
+    if (device.openError()) {
+        return DeviceFailed(letter, device.openError());
+    }
+    mci::MciGenericParams none;
+    const mci::MCIERROR e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_PAUSE, mci::MCI_WAIT, &none);
+    return e ? DeviceFailed(letter, e) : ExitOk;
+}
+
+// As the player's Stop: the play ends and the drive waits at the start of the first track.
+int RunStop(const QStringList& args) {
+    QChar letter;
+    int status = ExitOk;
+    if (!LetterOnly(args, letter, status)) {
+        return status;
+    }
+    Device device(letter);
+    if (device.openError()) {
+        return DeviceFailed(letter, device.openError());
+    }
+    mci::MciGenericParams none;
+    mci::MCIERROR e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_STOP, mci::MCI_WAIT, &none);
+    uint32_t present = 0;
+    if (!e && device.query(mci::MCI_STATUS_MEDIA_PRESENT, mci::MCI_FORMAT_TMSF, present, e) &&
+        present) {
+        mci::MciSeekParams seek;
+        seek.to = mci::MakeTmsf(1, 0, 0, 0);
+        e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_SEEK, mci::MCI_TO, &seek);
+    }
+    return e ? DeviceFailed(letter, e) : ExitOk;
+}
+
 const Registration driveCommands[] = {
     Registration(
         {"list", "", "every drive: letter, kind, tray, media, mode, playback, device", RunList}),
@@ -261,6 +374,12 @@ const Registration driveCommands[] = {
     Registration({"close", "X:", "closes the tray of a virtual drive", RunClose}),
     Registration({"remove", "X:", "removes a virtual drive", RunRemove}),
     Registration({"status", "X:", "mode and position of any drive, in TMSF and MSF", RunStatus}),
+    Registration({"play", "X: [TRACK]",
+                  "plays to the disc's end, from a track's start or from where the drive stands",
+                  RunPlay}),
+    Registration({"pause", "X:", "pauses a drive's play where it is heard", RunPause}),
+    Registration(
+        {"stop", "X:", "stops a drive's play; it waits at the first track's start", RunStop}),
 };
 
 }  // namespace
