@@ -92,10 +92,11 @@ bool Renderer::takeOver(const PlayOrder& order, int64_t startSample, int64_t hea
         return false;
     }
     Play& p = *play;
-    // The position a drive reports is a whole frame: the place heard lies up to a frame on.
+    // The position a drive reports is a whole frame, timed from when the sound was heard to
+    // within the drift allowed: the place heard lies up to two frames on.
     const int64_t heard = std::max(p.first, heardSample);
     const int64_t end = SampleOfFrame(order.to);
-    if (startSample < heard - SamplesPerFrame || startSample > p.next || end < p.next) {
+    if (startSample < heard - 2 * SamplesPerFrame || startSample > p.next || end < p.next) {
         return false;
     }
     p.order = order;

@@ -49,7 +49,7 @@ public:
     // play again changes nothing, also when it has ended.
     //
     // A new play that starts where the sounding one is heard (heardSample, or its first sample
-    // when that is not known), to within a frame, or anywhere in what has gone out since, takes
+    // when that is not known), to within two frames, or anywhere in what has gone out since, takes
     // over the sound as it stands: what is queued is not played again, nothing is skipped, and
     // no fade comes between (a play to a new end from the place heard now).
     void follow(const PlayOrder& order, int64_t startSample, int64_t heardSample = -1);

@@ -173,8 +173,10 @@ void TestRenderer::newPlayFromWhereTheSoundIsTakesItOver_data() {
     QTest::newRow("from where the sound has got to") << queued << 0 << true;
     QTest::newRow("not heard yet, from the first play's start")
         << -1 << int(next - SampleOfFrame(200)) << true;
-    QTest::newRow("two frames before the place heard")
-        << queued << heardFrameBack + 2 * SamplesPerFrame << false;
+    QTest::newRow("a frame before the place heard")
+        << queued << heardFrameBack + SamplesPerFrame << true;
+    QTest::newRow("three frames before the place heard")
+        << queued << heardFrameBack + 3 * SamplesPerFrame << false;
     QTest::newRow("ahead of the sound") << queued << -10 * SamplesPerFrame << false;
 }
 
