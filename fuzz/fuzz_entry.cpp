@@ -1,0 +1,73 @@
+// The entry reader and writer: an entry read, written back unchanged and read again gives the
+// same revision, artist, title, track titles and notes.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "database/EntryFormat.h"
+
+namespace {
+
+// A title of the reader's list without its "NN) " head.
+QString TitleOf(const QString& item) {
+    return item.mid(4);
+}
+
+bool IsOneLine(const QString& text) {
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EntryText read;
+    try {
+        read = ParseEntry(QByteArrayView(data, qsizetype(size)));
+    } catch (const EntryFormatError&) {
+        return 0;
+    }
+    if (!read.complete) {
+        return 0;
+    }
+    EntryDraft draft;
+    draft.DiscId = QStringLiteral("0a0b0c0d");
+    draft.Revision = read.Revision;
+    SplitDiscTitle(read.DiscTitle, draft.Artist, draft.Title);
+    for (qsizetype k = 0; k < read.TrackTitles.size() && k < MaxDiscTracks; ++k) {
+        draft.Offsets.append(int32_t(150 + 100 * k));
+        draft.Titles.append(TitleOf(read.TrackTitles.at(k)));
+    }
+    draft.Extras = read.Extras;
+    draft.Latin1 = !read.isUtf8;
+    // A title is one line of the file: one read with a line break in it cannot come back.
+    if (!IsOneLine(draft.Artist) || !IsOneLine(draft.Title) ||
+        !std::all_of(draft.Titles.cbegin(), draft.Titles.cend(), IsOneLine)) {
+        return 0;
+    }
+
+    const QByteArray written = ComposeEntry(draft);
+    const EntryText again = ParseEntry(written);
+    FUZZ_EXPECT(again.complete, "a written entry is not complete");
+    FUZZ_EXPECT(again.Revision == read.Revision, "the revision changed");
+    QString artist;
+    QString title;
+    SplitDiscTitle(again.DiscTitle, artist, title);
+    FUZZ_EXPECT(artist == draft.Artist && title == draft.Title,
+                QStringLiteral("\"%1\" / \"%2\" came back as \"%3\" / \"%4\"")
+                    .arg(draft.Artist, draft.Title, artist, title));
+    FUZZ_EXPECT(again.TrackTitles.size() == draft.Titles.size(), "track titles lost or gained");
+    for (qsizetype k = 0; k < draft.Titles.size(); ++k) {
+        FUZZ_EXPECT(TitleOf(again.TrackTitles.at(k)) == draft.Titles.at(k),
+                    QStringLiteral("the title of track %1 changed").arg(k + 1));
+    }
+    // The writer keeps the disc note and one note per track.
+    for (qsizetype k = 0; k <= draft.Titles.size(); ++k) {
+        FUZZ_EXPECT(again.Extras.value(k) == read.Extras.value(k),
+                    QStringLiteral("note %1 changed").arg(k));
+    }
+    for (const QByteArray& line : written.split('\n')) {
+        FUZZ_EXPECT(line.size() + 1 <= MaxEntryLineBytes, "a line longer than an entry allows");
+    }
+    return 0;
+}
