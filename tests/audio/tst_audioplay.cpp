@@ -1,7 +1,8 @@
 // Digital play as a person hears it: a PulseAudio server of the test's own with a null sink,
 // discs whose tracks are tones of their own, the player's device commands, and a recording of
 // what came out: the right tone for each track, the range's end, silence while paused, the
-// resume place, the sound going on after the player has ended, the stream's name.
+// resume place, the sound going on after the player has ended, the stream's name, and a FLAC
+// image heard sample for sample as its WAVE twin.
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
 #include "player/CdPlayer.h"
+#include "support/AudioImages.h"
 #include "support/TestEnv.h"
 
 using listening::Recorder;
@@ -68,13 +70,18 @@ int16_t CountAt(int64_t sample) {
     return static_cast<int16_t>(CountFrom + sample % CountSpan);
 }
 
-cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach) {
-    const int64_t samples = int64_t(tracks) * framesEach * 588;
+// The counting samples from the image's sample first on.
+QByteArray CountingSamples(int64_t first, int64_t samples) {
     QByteArray data(int(samples * 4), Qt::Uninitialized);
     for (int64_t k = 0; k < samples; ++k) {
-        const int16_t lr[2] = {CountAt(k), static_cast<int16_t>(-CountAt(k))};
+        const int16_t lr[2] = {CountAt(first + k), static_cast<int16_t>(-CountAt(first + k))};
         std::memcpy(data.data() + k * 4, lr, 4);
     }
+    return data;
+}
+
+cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach) {
+    const QByteArray data = CountingSamples(0, int64_t(tracks) * framesEach * 588);
     QFile wave(QDir(folder).filePath(QStringLiteral("count.wav")));
     if (!wave.open(QIODevice::WriteOnly) ||
         wave.write(audio::WaveHeader(quint32(data.size())) + data) < 0) {
@@ -141,6 +148,7 @@ private slots:
     void aPlayOnToANewEndLosesAndRepeatsNothing();
     void playbackProcessEndsOnceNothingPlays();
     void volumeOfTheDigitalPlay();
+    void flacImageSoundsAsItsWaveTwin();
 
 private:
     std::unique_ptr<listening::PulseServer> pulse;
@@ -464,6 +472,57 @@ void TestAudioPlay::volumeOfTheDigitalPlay() {
     QVERIFY2(std::abs(before - 0.3) < 0.01, qPrintable(QString::number(before)));
     // Half the level, give or take the mixer's curve.
     QVERIFY2(after > 0.05 && after < 0.2, qPrintable(QString::number(after)));
+}
+
+void TestAudioPlay::flacImageSoundsAsItsWaveTwin() {
+    // The counting disc twice: as one 16-bit WAVE file, and as a FLAC file a track. Both are
+    // heard whole, every sample once and in order (over the FLAC files' border too), and the
+    // two recordings hold the same samples.
+    const QDir folder(env->root());
+    QVERIFY(cdrom::VirtualDrive::create('E', CountingDisc(env->root(), 2, 75)));
+    for (int t = 0; t < 2; ++t) {
+        QVERIFY(WriteAudioFile(folder.filePath(QStringLiteral("count%1.flac").arg(t + 1)),
+                               AudioKind::Flac, CountingSamples(t * 75 * 588, 75 * 588)));
+    }
+    QFile sheet(folder.filePath(QStringLiteral("flac.cue")));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write(
+        "FILE \"count1.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "FILE \"count2.flac\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    sheet.close();
+    QString why;
+    const std::optional<cdrom::Disc> flac = cdrom::ReadCueSheet(sheet.fileName(), &why);
+    QVERIFY2(flac, qPrintable(why));
+    QVERIFY(cdrom::VirtualDrive::create('F', flac));
+
+    std::vector<std::vector<int16_t>> heard;
+    for (const QChar letter : {QChar('E'), QChar('F')}) {
+        if (player) {
+            player->CloseDevice();
+            player.reset();
+        }
+        openPlayer(letter);
+        Recorder rec;
+        const int64_t command = rec.sampleAt(WallMs());
+        player->PlayRange(MakeTmsf(1, 0, 0, 0), MakeTmsf(2, 0, 0, 74));
+        rec.listen(2600);
+        QVERIFY2(errors.isEmpty(),
+                 qPrintable(QString(letter) + QLatin1Char(' ') + errors.join(QLatin1Char('\n'))));
+        QCOMPARE(player->GetMode(), mci::MCI_MODE_STOP);
+        const std::vector<Run> runs = HeardFrom(rec, command);
+        QVERIFY2(runs.size() == 1, qPrintable(Describe(runs)));
+        const auto& x = rec.left();
+        // Past the first ramp the count tells which sample of the disc is heard.
+        const int64_t from = runs.front().first + Seconds(0.01);
+        const int64_t disc = x[size_t(from)] - CountFrom;
+        QVERIFY2(disc > 0 && disc < Seconds(0.02), qPrintable(QString::number(disc)));
+        const int64_t firstHeard = from - disc;
+        const int64_t lastHeard = firstHeard + 150 * 588 - 1;
+        QCOMPARE(x[size_t(lastHeard - 200)], CountAt(150 * 588 - 201));
+        QCOMPARE(FirstBreak(x, from, lastHeard - 200), int64_t(-1));
+        heard.emplace_back(x.begin() + firstHeard + Seconds(0.01), x.begin() + lastHeard - 200);
+    }
+    QVERIFY(heard[0] == heard[1]);
 }
 
 QTEST_GUILESS_MAIN(TestAudioPlay)
