@@ -171,6 +171,10 @@ public:
     // (putIn false: the drive held it before), and plays it.
     void ShowImageDrive(QChar letter, bool putIn);
 
+    // The end (TMSF) of the run of items from index on that follow each other on the disc,
+    // played as one range; with Repeat Track on, the item's own track.
+    uint32_t RunEnd(int index) const;
+
     // Starts the disc load worker.
     void StartDiscLoad();
     // True while a disc load worker runs.
@@ -208,9 +212,6 @@ private:
     void RefreshListHint();
     // A new order of the list: the first item becomes current, its track plays if asked.
     void StartAtFirstItem(bool play);
-    // The end (TMSF) of the run of items from index on that follow each other on the disc,
-    // played as one range; with Repeat Track on, the item's own track.
-    uint32_t RunEnd(int index) const;
     // Plays the selected item's track from its start through its run.
     void PlaySelected();
     // A play under way goes on to the end of the selected item's run (the drive carries on

@@ -126,15 +126,17 @@ void Toc::Execute() {
     bool playOnInsert = false;
     Ui([&] { playOnInsert = PlayOnInsert; });
     if (playOnInsert || player->GetMode() == MCI_MODE_PLAY) {
-        // With PlayOnInsert: from where the drive stands to the end of that track. Without,
-        // the drive is already playing (an earlier run left it so): it goes on and ends with
-        // this track.
+        // With PlayOnInsert: from where the drive stands to the end of that track's run of
+        // items (the tracks that follow it in the list and on the disc). Without, the drive is
+        // already playing (an earlier run left it so): it goes on and ends with that run.
         const uint32_t p = player->GetPosition();
         const uint8_t t = TmsfTrack(p);
         uint32_t e = 0;
         Ui([&] {
             main->CurrentTrack = t;
-            e = player->TrackEnd(t);
+            SelectTrack(t);
+            const int item = main->List->currentIndex();
+            e = ItemTrack(*main->List, item) == t ? main->RunEnd(item) : player->TrackEnd(t);
         });
         if (playOnInsert) {
             player->PlayRange(p, e);
@@ -142,7 +144,6 @@ void Toc::Execute() {
             player->PlayTo(e);
         }
         Ui([&] {
-            SelectTrack(t);
             main->IsPlaying = true;
             main->Timer->start();
         });

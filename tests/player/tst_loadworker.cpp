@@ -185,8 +185,8 @@ private slots:
 
         QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
         QCOMPARE(main->Player->GetPosition(), MakeTmsf(1, 0, 0, 0));
-        // To the end of the track, not of the disc.
-        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(2));
+        // Through the items that follow on the disc: in disc order, to the disc's end.
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, cdrom::DemoDisc().toc.leadout);
         QCOMPARE(main->List->currentIndex(), 0);
         QCOMPARE(main->CurrentTrack, 1);
         QVERIFY(main->IsPlaying);
@@ -208,20 +208,24 @@ private slots:
         QCOMPARE(main->List->currentText(), QStringLiteral("05)"));
         QVERIFY(main->IsPlaying);
         QVERIFY(main->Timer->isActive());
-        // It goes on from where it is and ends with track 5.
+        // It goes on from where it is, through the items that follow track 5 on the disc.
         QCOMPARE(main->Player->GetPosition(), MakeTmsf(5, 0, 10, 0));
-        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(6));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, disc.toc.leadout);
         QCOMPARE(Pattern(), QStringLiteral("pASENRTB"));
 
-        // At the end of track 5 the next item follows.
+        // At the end of track 5 the drive goes on into track 6, and the next item follows it.
         main->Timer->stop();
         const int length5 = disc.toc.trackLength(5) / 75;
+        const int64_t began = cdrom::VirtualDrive::read(E)->playStartMs;
         clock->advanceMs((length5 - 10 + 1) * 1000);
         main->TimerTimer();
         QCOMPARE(main->List->currentText(), QStringLiteral("06)"));
         QCOMPARE(main->CurrentTrack, 6);
         QCOMPARE(main->Player->GetMode(), MCI_MODE_PLAY);
-        QCOMPARE(main->Player->GetPosition(), MakeTmsf(6, 0, 0, 0));
+        const uint32_t at = main->Player->GetPosition();
+        QCOMPARE(TmsfTrack(at), 6);
+        QVERIFY(TmsfMinute(at) == 0 && TmsfSecond(at) <= 1);
+        QCOMPARE(cdrom::VirtualDrive::read(E)->playStartMs, began);
         QCOMPARE(ui::Recorded().messages, QStringList{});
     }
 
@@ -267,7 +271,7 @@ private slots:
         QCOMPARE(main->CurrentTrack, 5);
         QCOMPARE(main->List->currentIndex(), 4);
         QCOMPARE(main->Player->GetPosition(), MakeTmsf(5, 0, 1, 0));
-        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, StartOf(6));
+        QCOMPARE(cdrom::VirtualDrive::read(E)->rangeEnd, disc.toc.leadout);
     }
 
     void randomOrder() {
