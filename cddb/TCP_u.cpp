@@ -108,7 +108,11 @@ QString DefaultCddbHost() {
     return host.isEmpty() ? QString::fromUtf8(build_settings::CddbHost) : host;
 }
 
-QString MakeHelloSuffix(const QString& email) {
+int CddbProtocolLevel() {
+    return UnicodeTitles ? 6 : 4;
+}
+
+QString MakeHelloSuffix(const QString& email, int level) {
     QString user;
     QString host;
     SplitEMail(email, user, host);
@@ -118,8 +122,9 @@ QString MakeHelloSuffix(const QString& email) {
         return QString::fromLatin1(QUrl::toPercentEncoding(part, QByteArray(), "~"));
     };
     return QStringLiteral("&hello=") + encode(user) + QLatin1Char('+') + encode(host) +
-           QStringLiteral("+Ondrix+") + QString::fromUtf8(build_settings::VersionText) +
-           QStringLiteral("&proto=4 HTTP/1.0");
+           QLatin1Char('+') + encode(QString::fromUtf8(build_settings::CddbClientName)) +
+           QLatin1Char('+') + encode(QString::fromUtf8(build_settings::CddbClientVersion)) +
+           QStringLiteral("&proto=") + QString::number(level) + QStringLiteral(" HTTP/1.0");
 }
 
 int StatusCodeOf(const QString& line) {
@@ -544,7 +549,8 @@ void TConnect::ShowMatches() {
             continue;
         }
         while (i < end && ExchangeLog.at(i) != QLatin1String(".")) {
-            ChoiceList->addItem(ExchangeLog.at(i));
+            // The log keeps the bytes; the list shows their text (UTF-8 at level 6).
+            ChoiceList->addItem(DecodeText(ExchangeLog.at(i).toLatin1()));
             ++i;
         }
     }

@@ -43,10 +43,14 @@ extern QString MatchLine;
 // The server host of the refresh job: $ONDRIX_CDDB_HOST when set, else the built-in default.
 QString DefaultCddbHost();
 
-// "&hello=" user "+" host "+Ondrix+" version "&proto=4 HTTP/1.0", where user and host are the
-// parts of the address around its first "@", percent-encoded except letters, digits and ".-_"
-// so that an address cannot add parameters or lines to a request.
-QString MakeHelloSuffix(const QString& email);
+// The protocol level asked for: 6 with UnicodeTitles, else 4.
+int CddbProtocolLevel();
+
+// "&hello=" user "+" host "+" client "+" version "&proto=" level " HTTP/1.0", where user and
+// host are the parts of the address around its first "@", and client and version the name and
+// version the program is built to send; each percent-encoded except letters, digits and ".-_"
+// so that none can add parameters or lines to a request.
+QString MakeHelloSuffix(const QString& email, int level = CddbProtocolLevel());
 
 // The status code of a CDDB status line: the digits at the start of its first three
 // characters after any blanks; 0 when there is none.

@@ -18,6 +18,8 @@ uint8_t IntroTime = 0;
 uint8_t SiteIndex = 0;
 QString SiteName;
 QString EMail;
+bool UnicodeTitles = true;
+bool UseMusicBrainz = false;
 
 bool RefreshRequested = false;
 bool SubmitRequested = false;

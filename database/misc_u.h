@@ -16,6 +16,10 @@ extern uint8_t IntroTime;
 extern uint8_t SiteIndex;
 extern QString SiteName;
 extern QString EMail;
+// CDDB protocol level 6 (entries in UTF-8) rather than 4 (Latin-1).
+extern bool UnicodeTitles;
+// Retrieve asks the MusicBrainz web service rather than the CDDB site.
+extern bool UseMusicBrainz;
 
 // Jobs of the CDDB dialog.
 extern bool RefreshRequested;

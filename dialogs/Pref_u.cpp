@@ -336,6 +336,16 @@ void TPref::BuildLayout() {
     Label_Sites->setBuddy(Sites);
     Button_Refresh = new QPushButton(QStringLiteral("Refresh sites and categories"), CDDB_Submit);
     name(Button_Refresh, "Button_Refresh");
+    CheckBox_Unicode =
+        new QCheckBox(QStringLiteral("Unicode titles (CDDB protocol level 6)"), CDDB_Submit);
+    name(CheckBox_Unicode, "CheckBox_Unicode");
+    // Where Retrieve looks a disc up; the choice lasts, as the site does.
+    Label_Service = new QLabel(QStringLiteral("&Retrieve names from:"), CDDB_Submit);
+    name(Label_Service, "Label_Service");
+    NamesService = new QComboBox(CDDB_Submit);
+    name(NamesService, "NamesService");
+    NamesService->addItems({QStringLiteral("CDDB"), QStringLiteral("MusicBrainz")});
+    Label_Service->setBuddy(NamesService);
 
     auto* cddb = new QVBoxLayout(CDDB_Submit);
     cddb->addWidget(Label_Email);
@@ -345,6 +355,11 @@ void TPref::BuildLayout() {
     cddb->addWidget(Sites);
     cddb->addSpacing(8);
     cddb->addWidget(Button_Refresh, 0, Qt::AlignLeft);
+    cddb->addSpacing(8);
+    cddb->addWidget(CheckBox_Unicode);
+    cddb->addSpacing(8);
+    cddb->addWidget(Label_Service);
+    cddb->addWidget(NamesService, 0, Qt::AlignLeft);
     cddb->addStretch();
     PageControl->addTab(CDDB_Submit, QStringLiteral("CDDB Configuration"));
     PageControl->setCurrentWidget(Configuration);
@@ -405,6 +420,8 @@ void TPref::FormCreate() {
     CheckBox1->setChecked(PlayOnInsert);
     CheckBox2->setChecked(StopOnExit);
     CheckBox3->setChecked(SaveOnExit);
+    CheckBox_Unicode->setChecked(UnicodeTitles);
+    NamesService->setCurrentIndex(UseMusicBrainz ? 1 : 0);
     {
         const QSignalBlocker quiet(Edit_EMail);
         Edit_EMail->setText(EMail);
@@ -483,6 +500,8 @@ void TPref::FormClose() {
     PlayOnInsert = CheckBox1->isChecked();
     StopOnExit = CheckBox2->isChecked();
     SaveOnExit = CheckBox3->isChecked();
+    UnicodeTitles = CheckBox_Unicode->isChecked();
+    UseMusicBrainz = NamesService->currentIndex() == 1;
     EMail = Edit_EMail->text();
     if (!sitesUnread) {
         const int index = Sites->currentIndex();

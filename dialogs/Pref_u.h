@@ -83,6 +83,9 @@ public:
     QLabel* Label_Sites = nullptr;
     QComboBox* Sites = nullptr;
     QPushButton* Button_Refresh = nullptr;
+    QCheckBox* CheckBox_Unicode = nullptr;
+    QLabel* Label_Service = nullptr;
+    QComboBox* NamesService = nullptr;  // "CDDB" or "MusicBrainz"
     TFontDialog FontDialog;
     TColorDialog ColorDialog;
 

@@ -441,7 +441,8 @@ void TContents::WriteEntry() {
 void TContents::Button_OkClick() {
     CommitCellEditor();
     const bool changed = TitlesEdited || Edit_Title->isModified() || Edit_Artist->isModified() ||
-                         ViewExt->document()->isModified() || noteStored || CategoryChosen;
+                         ViewExt->document()->isModified() || noteStored || CategoryChosen ||
+                         Owner->Player->NamesFromDisc;
     if (!changed) {
         reject();
         return;

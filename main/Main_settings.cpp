@@ -1,4 +1,4 @@
-// The settings store of the main window: fifteen values under the machine-wide key
+// The settings store of the main window: seventeen values under the machine-wide key
 // "Software\Ondrix", read once at start-up and written at most once, at exit.
 
 #include <QAction>
@@ -55,6 +55,10 @@ bool TMain::LoadSettings() {
     const bool firstRun = !key.Open(SettingsKey, &notice);
     ShowNotice(notice);
     if (firstRun) {
+        // A new store starts with Unicode titles; level 4 is the user's choice for a server
+        // that needs it.
+        UnicodeTitles = true;
+        UseMusicBrainz = false;
         FirstRunSetup();
     } else {
         // A value that is missing, or stored under the other type, keeps the window's default.
@@ -95,6 +99,8 @@ bool TMain::LoadSettings() {
         DriveLetters->setCurrentIndex(drive >= 0 && drive < DriveLetters->count() ? drive : 0);
         SiteName = text("Sites Name");
         EMail = text("EMail");
+        number("Unicode Titles", [](uint32_t v) { UnicodeTitles = v != 0; });
+        number("Names Service", [](uint32_t v) { UseMusicBrainz = v == 1; });
     }
     SetFontColor(Time, FontColor(Display));
     return firstRun;
@@ -143,6 +149,9 @@ void TMain::SaveSettings() {
     key.WriteDword(QStringLiteral("Font Size"),
                    static_cast<uint32_t>(PointSize(Display->font(), Display)));
     key.WriteString(QStringLiteral("Font Name"), Display->font().family());
+    flag("Unicode Titles", UnicodeTitles);
+    // 0 CDDB, 1 MusicBrainz.
+    key.WriteDword(QStringLiteral("Names Service"), UseMusicBrainz ? 1 : 0);
     // Closing goes on: the player is still closed properly, and the old file is intact.
     QString why;
     if (!key.Flush(&why)) {

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "database/misc_u.h"
+#include "platform/cdrom/Drive.h"
+#include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 
 using namespace mci;
@@ -361,6 +363,7 @@ void TCdPlayer::ClearDiscInfo() {
     Revision = 0;
     // A new disc's entry is written in its own encoding, not the last disc's.
     EntryIsUtf8 = true;
+    NamesFromDisc = false;
     for (int t = 1; t <= MaxTracks; ++t) {
         TrackStarts[t] = TrackTime{};
         TrackLengths[t].Minute = 0;
@@ -400,6 +403,7 @@ bool TCdPlayer::LoadDisc() {
     ComputeDiscId();
     ReadTrackLengths();
 
+    bool named = false;
     RunOnPlayerThread([&] {
         bool found = false;
         try {
@@ -412,16 +416,48 @@ bool TCdPlayer::LoadDisc() {
         }
         // An index line whose entry is missing or empty names no track: numbered titles then,
         // so the track list is never empty.
-        if (!found || TrackTitles.isEmpty()) {
+        named = found && !TrackTitles.isEmpty();
+        if (!named) {
             TrackTitles.clear();
             for (int t = 1; t <= TrackCount; ++t) {
                 TrackTitles.append(TwoDigits(t) + QLatin1Char(')'));
             }
         }
     });
+    if (!named) {
+        // Without an entry the disc may still name itself. Read here, off the player's
+        // thread: a drive takes its time over CD-Text.
+        const QString drive = OnPlayerThread(*this, [this] { return Drive; });
+        const cdrom::DiscText text = drives::ReadDiscText(drives::ParseDriveLetter(drive));
+        RunOnPlayerThread([&] { TakeDiscText(text); });
+    }
 
     ShowDiscInfo();
     return true;
+}
+
+void TCdPlayer::TakeDiscText(const cdrom::DiscText& text) {
+    if (text.empty()) {
+        return;
+    }
+    Artist = QString::fromStdString(text.performer);
+    Title = QString::fromStdString(text.title);
+    DiscTitle = Artist + QStringLiteral(" / ") + Title;
+    TrackTitles.clear();
+    for (int t = 1; t <= TrackCount; ++t) {
+        QString name;
+        if (static_cast<size_t>(t) <= text.tracks.size()) {
+            const cdrom::TrackText& track = text.tracks[static_cast<size_t>(t) - 1];
+            name = QString::fromStdString(track.title);
+            // A track of another artist is written as an entry names it: artist / title.
+            if (!track.performer.empty() && track.performer != text.performer) {
+                name = QString::fromStdString(track.performer) + QStringLiteral(" / ") + name;
+            }
+        }
+        TrackTitles.append(TwoDigits(t) + QLatin1Char(')') +
+                           (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
+    }
+    NamesFromDisc = true;
 }
 
 void TCdPlayer::ComputeDiscId() {

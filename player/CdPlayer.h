@@ -16,6 +16,10 @@
 
 #include "database/EntryFormat.h"
 
+namespace cdrom {
+struct DiscText;
+}
+
 class QAbstractButton;
 class QAction;
 class QComboBox;
@@ -143,6 +147,13 @@ public:
     // Whether the last entry read was UTF-8 (else Latin-1); a writer keeps that encoding so
     // that an entry read and written back unchanged keeps its bytes.
     bool EntryIsUtf8 = true;
+
+    // The names shown came from the disc itself (CD-Text, a CUE sheet) and are in no entry
+    // yet; the contents editor then keeps them with its OK.
+    bool NamesFromDisc = false;
+    // Takes the disc's own names into the record as an entry would give them, the category
+    // left "<unknown>". A text that names nothing changes nothing.
+    void TakeDiscText(const cdrom::DiscText& text);
 
     // Runs fn on the player's thread and waits for it; at once when already there.
     void RunOnPlayerThread(const std::function<void()>& fn);

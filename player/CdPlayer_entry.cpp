@@ -24,6 +24,7 @@ void TCdPlayer::ReadEntry() {
     DiscTitle.clear();
     TrackTitles.clear();
     Extras.clear();
+    NamesFromDisc = false;
 
     const QString path = EntryPath(DatabaseFolder, Category, DiscId);
     QFile file(path);

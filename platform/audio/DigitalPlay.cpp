@@ -154,6 +154,7 @@ public:
     Error seek(int32_t frame) override { return inner->seek(frame); }
     Error openTray() override { return inner->openTray(); }
     Error closeTray() override { return inner->closeTray(); }
+    Error readText(cdrom::DiscText& out) override { return inner->readText(out); }
     std::string device() const override { return inner->device(); }
     std::string kind() const override { return inner->kind(); }
 
@@ -325,6 +326,7 @@ public:
         return inner->openTray();
     }
     Error closeTray() override { return inner->closeTray(); }
+    Error readText(cdrom::DiscText& out) override { return inner->readText(out); }
     std::string device() const override { return inner->device(); }
     std::string kind() const override { return inner->kind(); }
 

@@ -172,6 +172,18 @@ public:
 
     Error closeTray() override { return cdio::MapResult(io->closeTray(path)); }
 
+    Error readText(DiscText& out) override {
+        out = {};
+        if (const Error e = requireDisc(); e != Error::None) {
+            return e;
+        }
+        // A drive that cannot read CD-Text, or a disc without it, names nothing.
+        if (!io->readCdText(path, out).ok()) {
+            out = {};
+        }
+        return Error::None;
+    }
+
     std::string device() const override { return path; }
     std::string kind() const override { return "real"; }
 

@@ -203,4 +203,30 @@ CdioResult LibcdioIo::closeTray(const std::string& path) {
     return {code, code == 0 ? 0 : errno};
 }
 
+CdioResult LibcdioIo::readCdText(const std::string& path, DiscText& out) {
+    out = {};
+    return WithHandle(path, driver, [&out](CdIo_t* cdio) {
+        // Owned by the handle; null when the disc has no CD-Text.
+        const cdtext_t* text = cdio_get_cdtext(cdio);
+        if (text == nullptr) {
+            return static_cast<int>(DRIVER_OP_SUCCESS);
+        }
+        const auto field = [text](cdtext_field_t key, track_t track) {
+            const char* value = cdtext_get_const(text, key, track);
+            return value != nullptr ? std::string(value) : std::string();
+        };
+        out.performer = field(CDTEXT_FIELD_PERFORMER, 0);
+        out.title = field(CDTEXT_FIELD_TITLE, 0);
+        const track_t first = cdio_get_first_track_num(cdio);
+        const track_t last = cdio_get_last_track_num(cdio);
+        if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK) {
+            for (track_t t = first; t <= last; ++t) {
+                out.tracks.push_back(
+                    {field(CDTEXT_FIELD_PERFORMER, t), field(CDTEXT_FIELD_TITLE, t)});
+            }
+        }
+        return static_cast<int>(DRIVER_OP_SUCCESS);
+    });
+}
+
 }  // namespace cdrom

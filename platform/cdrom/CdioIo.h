@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdrom/Drive.h"
+
 namespace cdrom {
 
 // The outcome of one call: libcdio's driver_return_code_t (0 is success) and the errno the
@@ -61,6 +63,13 @@ public:
     virtual CdioResult readSubchannel(const std::string& path, cdio_subchannel_t& out) = 0;
     virtual CdioResult eject(const std::string& path) = 0;
     virtual CdioResult closeTray(const std::string& path) = 0;
+    // The disc's CD-Text in its first language block, one track entry per track of the table
+    // of contents. A disc without CD-Text gives an empty out and success.
+    virtual CdioResult readCdText(const std::string& path, DiscText& out) {
+        (void)path;
+        out = {};
+        return {DRIVER_OP_UNSUPPORTED, 0};
+    }
 };
 
 // The real calls. On DRIVER_DEVICE they reach a drive; on an image driver (DRIVER_BINCUE ...)
@@ -80,6 +89,7 @@ public:
     CdioResult readSubchannel(const std::string& path, cdio_subchannel_t& out) override;
     CdioResult eject(const std::string& path) override;
     CdioResult closeTray(const std::string& path) override;
+    CdioResult readCdText(const std::string& path, DiscText& out) override;
 
 private:
     bool isDevice() const { return driver == DRIVER_DEVICE; }

@@ -136,6 +136,8 @@ private:
     bool onTrack(const QStringList& words);
     bool onIndex(const QStringList& words);
     bool onGap(const QStringList& words, bool pregap);
+    // Before the first TRACK the line names the disc, after it the track.
+    void onText(const QStringList& words, bool title);
     bool finish(Disc& disc);
     void addData(Disc& disc, int track, int32_t at, int64_t from, int64_t to) const;
 
@@ -145,7 +147,20 @@ private:
     std::vector<CueFile> files_;
     std::vector<CueTrack> tracks_;
     int64_t lastIndex_ = 0;  // no index may lie before the one before it
+    DiscText text_;
 };
+
+void Parser::onText(const QStringList& words, bool title) {
+    // The value is the rest of the line; a sheet may leave a name with blanks unquoted.
+    const std::string value = words.mid(1).join(QLatin1Char(' ')).trimmed().toStdString();
+    if (tracks_.empty()) {
+        (title ? text_.title : text_.performer) = value;
+        return;
+    }
+    text_.tracks.resize(tracks_.size());
+    TrackText& track = text_.tracks.back();
+    (title ? track.title : track.performer) = value;
+}
 
 std::optional<Disc> Parser::run(QString* error) {
     QFile file(sheet_.absoluteFilePath());
@@ -198,11 +213,14 @@ bool Parser::parseLine(const QStringList& words) {
     if (keyword == QLatin1String("PREGAP") || keyword == QLatin1String("POSTGAP")) {
         return onGap(words, keyword == QLatin1String("PREGAP"));
     }
+    if (keyword == QLatin1String("TITLE") || keyword == QLatin1String("PERFORMER")) {
+        onText(words, keyword == QLatin1String("TITLE"));
+        return true;
+    }
     // Words about the disc's text and flags, which a table of contents does not hold.
     static const QStringList ignored = {
-        QStringLiteral("TITLE"), QStringLiteral("PERFORMER"),  QStringLiteral("SONGWRITER"),
-        QStringLiteral("FLAGS"), QStringLiteral("CATALOG"),    QStringLiteral("ISRC"),
-        QStringLiteral("REM"),   QStringLiteral("CDTEXTFILE"),
+        QStringLiteral("SONGWRITER"), QStringLiteral("FLAGS"), QStringLiteral("CATALOG"),
+        QStringLiteral("ISRC"),       QStringLiteral("REM"),   QStringLiteral("CDTEXTFILE"),
     };
     if (ignored.contains(keyword)) {
         return true;
@@ -426,6 +444,8 @@ bool Parser::finish(Disc& disc) {
     }
     disc.toc.leadout = static_cast<int32_t>(cursor);
     disc.cuePath = sheet_.absoluteFilePath().toStdString();
+    disc.text = text_;
+    disc.text.tracks.resize(tracks_.size());
     if (const QString why = CheckDisc(disc); !why.isEmpty()) {
         return fail(why);
     }

@@ -41,6 +41,9 @@ struct Disc {
     Toc toc;
     std::string cuePath;               // the CUE sheet it was read from; empty for a bare TOC
     std::vector<AudioExtent> extents;  // in disc order, covering [first start, lead-out)
+    // The sheet's PERFORMER and TITLE lines; read from the sheet again when asked for, so the
+    // state file does not keep them.
+    DiscText text;
 };
 
 // Why a table of contents cannot be a disc (empty when it can): 1 to 99 tracks, starts rising,

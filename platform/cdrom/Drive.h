@@ -33,16 +33,32 @@ struct Toc {
     int trackAt(int32_t frame) const;
 };
 
+// The names a disc carries itself: CD-Text on a pressed disc, PERFORMER and TITLE in the CUE
+// sheet of an image. UTF-8; empty where the disc names nothing.
+struct TrackText {
+    std::string performer;
+    std::string title;
+};
+
+struct DiscText {
+    std::string performer;
+    std::string title;
+    std::vector<TrackText> tracks;  // track 1 first
+
+    // True when it names nothing at all.
+    bool empty() const;
+};
+
 enum class AudioState { Stopped, Playing, Paused };
 
 enum class Error {
     None,
-    NoMedia,       // tray open or no disc
-    DriveGone,     // the drive (or its state) no longer exists
-    Unsupported,   // the drive cannot do this
-    Hardware,      // the drive reported a failure
-    OutOfRange,    // an address outside the disc
-    NotAudio,      // play of a data track
+    NoMedia,      // tray open or no disc
+    DriveGone,    // the drive (or its state) no longer exists
+    Unsupported,  // the drive cannot do this
+    Hardware,     // the drive reported a failure
+    OutOfRange,   // an address outside the disc
+    NotAudio,     // play of a data track
 };
 
 struct Status {
@@ -68,6 +84,11 @@ public:
     virtual Error seek(int32_t frame) = 0;
     virtual Error openTray() = 0;
     virtual Error closeTray() = 0;
+    // The names the disc carries. A disc without any is no failure: out is then empty.
+    virtual Error readText(DiscText& out) {
+        out = {};
+        return Error::None;
+    }
 
     // The device behind the drive, for lists: a state file or /dev/sr0.
     virtual std::string device() const = 0;

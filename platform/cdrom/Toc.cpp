@@ -24,4 +24,16 @@ int Toc::trackAt(int32_t frame) const {
     return found;
 }
 
+bool DiscText::empty() const {
+    if (!performer.empty() || !title.empty()) {
+        return false;
+    }
+    for (const TrackText& track : tracks) {
+        if (!track.performer.empty() || !track.title.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace cdrom

@@ -1,5 +1,7 @@
 #include "platform/cdrom/VirtualDrive.h"
 
+#include "platform/cdrom/CueSheet.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -279,6 +281,30 @@ Error VirtualDrive::startPlay(VirtualState& s, int32_t from, int32_t to) {
     s.heardAtMs = 0;
     // An empty range is over as soon as it starts.
     s.mode = from < to ? AudioState::Playing : AudioState::Stopped;
+    return Error::None;
+}
+
+Error VirtualDrive::readText(DiscText& out) {
+    out = {};
+    VirtualState state;
+    QString why;
+    if (const Error e = Peek(letter_, state, &why); e != Error::None) {
+        return e;
+    }
+    if (!state.mediaPresent()) {
+        return Error::NoMedia;
+    }
+    // Only a disc read from a CUE sheet has names; a sheet changed since names its own table
+    // of contents, which must still be this disc's.
+    if (state.disc->cuePath.empty()) {
+        return Error::None;
+    }
+    const std::optional<Disc> sheet =
+        ReadCueSheet(QString::fromStdString(state.disc->cuePath), nullptr);
+    if (sheet && sheet->toc.tracks.size() == state.disc->toc.tracks.size() &&
+        sheet->toc.leadout == state.disc->toc.leadout) {
+        out = sheet->text;
+    }
     return Error::None;
 }
 

@@ -83,6 +83,7 @@ public:
     Error seek(int32_t frame) override;
     Error openTray() override;
     Error closeTray() override;
+    Error readText(DiscText& out) override;
     std::string device() const override;
     std::string kind() const override { return "virtual"; }
 

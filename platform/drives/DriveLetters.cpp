@@ -94,6 +94,16 @@ std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter) {
     return nullptr;
 }
 
+cdrom::DiscText ReadDiscText(QChar letter) {
+    cdrom::DiscText text;
+    if (const std::unique_ptr<cdrom::Drive> drive = OpenDrive(letter)) {
+        if (drive->readText(text) != cdrom::Error::None) {
+            text = {};
+        }
+    }
+    return text;
+}
+
 QChar ParseDriveLetter(const QString& text) {
     static const QString suffixes[] = {QString(), QStringLiteral(":"), QStringLiteral(":\\")};
     if (text.isEmpty()) {

@@ -52,6 +52,10 @@ std::vector<DriveEntry> ListDrives();
 // A handle on the drive of a letter, or null when no drive has it.
 std::unique_ptr<cdrom::Drive> OpenDrive(QChar letter);
 
+// The names the disc in the drive of a letter carries (CD-Text, or its CUE sheet's); empty
+// when it carries none, or there is no such drive or disc.
+cdrom::DiscText ReadDiscText(QChar letter);
+
 // The letters of the given drives: virtual drives keep theirs; the real drives, in the order
 // given, take the letters from D upward that no virtual drive holds (past Z, none). Sorted by
 // letter.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A small CDDB server for tests: HTTP/1.0 with the CDDB protocol at level 4.
+"""A small CDDB server for tests: HTTP/1.0 with the CDDB protocol at levels 1 to 6.
 
 It answers from a fixture database folder:
   <db>/<category>/<discid>   entry files (xmcd text, sent byte for byte, lines ended in CR LF)
@@ -7,6 +7,10 @@ It answers from a fixture database folder:
                              the first id is answered 211 with these match lines
   <db>/sites.txt             the site list
   <db>/categories.txt        the category list (else the names of the category folders)
+
+Entries are stored in UTF-8 or Latin-1 and sent as a public server sends them: at level 6 in
+UTF-8 (header charset=UTF-8), below it in Latin-1 with "?" for what Latin-1 lacks; DYEAR and
+DGENRE lines only from level 5 on.
 
 Commands: cddb query (200 one exact match, 210 several, 211 inexact, 202 none), cddb read
 (210 + entry + "." or 401), sites, cddb lscat, and a POST to /~cddb/submit.cgi (200). Like a
@@ -90,6 +94,8 @@ def parse_args():
                    help="[command:]x end the CDDB lines of the answer in LF only")
     p.add_argument("--no-dot", action="append", type=scoped_value(str), default=[],
                    help="[command:]x leave out the terminating \".\" of a list")
+    p.add_argument("--registered", default=None,
+                   help="\"name version\" the only client answered; others get 500")
     p.add_argument("--lifetime", type=float, default=300,
                    help="end after this many seconds in any case")
     return p.parse_args()
@@ -109,6 +115,12 @@ class Server:
         self.args = args
         self.count = 0
         self.lock = threading.Lock()
+        # The protocol level of the request this thread answers.
+        self.local = threading.local()
+
+    @property
+    def level(self):
+        return getattr(self.local, "level", 4)
 
     # ---- the database ----
 
@@ -122,7 +134,7 @@ class Server:
     def title_of(self, category, discid):
         for line in read_lines(os.path.join(self.args.db, category.decode(), discid.decode())):
             if line.startswith(b"DTITLE="):
-                return line[7:]
+                return as_level(line[7:], self.level)
         return b""
 
     def exact(self, discid):
@@ -141,7 +153,8 @@ class Server:
 
     # ---- the commands ----
 
-    def cddb(self, words):
+    def cddb(self, words, level=4):
+        self.local.level = level
         """(command, CDDB lines) for the words of a cmd parameter."""
         if words[:2] == [b"cddb", b"query"]:
             return "query", self.query(words[2:])
@@ -193,9 +206,10 @@ class Server:
         path = os.path.join(self.args.db, folder.decode("latin-1"), discid.decode("latin-1"))
         if (b"/" in category or category in (b".", b"..") or not os.path.isfile(path)):
             return [b"401 " + category + b" " + discid + b" No such CD entry in database."]
+        lines = [as_level(line, self.level) for line in read_lines(path)
+                 if self.level >= 5 or not line.startswith((b"DYEAR=", b"DGENRE="))]
         return [b"210 " + category + b" " + discid +
-                b" CD database entry follows (until terminating `.')"] + \
-            read_lines(path) + [b"."]
+                b" CD database entry follows (until terminating `.')"] + lines + [b"."]
 
     def submit(self, headers, body):
         length = headers.get(b"content-length")
@@ -264,9 +278,9 @@ class Server:
             return
 
         first = request_lines[0].rstrip(b"\r").split(b" ")
-        command, lines = None, [b"500 Command syntax error."]
+        command, lines, level = None, [b"500 Command syntax error."], 4
         if len(first) == 3 and first[0] == b"GET" and first[2] == b"HTTP/1.0":
-            command, lines = self.get(first[1])
+            command, lines, level = self.get(first[1])
         elif len(first) == 3 and first[0] == b"POST" and first[1] == b"/~cddb/submit.cgi":
             command, lines = "submit", self.submit(headers, body[:want])
         forced = scoped(self.args.answer, command)
@@ -285,20 +299,25 @@ class Server:
         delay = scoped(self.args.delay_ms, command, 0)
         if delay:
             time.sleep(delay / 1000.0)
-        self.send(conn, command, http_answer(self.args.header_lines, b"200 OK", text))
+        self.send(conn, command, http_answer(self.args.header_lines, b"200 OK", text, level))
 
     def get(self, target):
         path, _, query = target.partition(b"?")
         if path != b"/~cddb/cddb.cgi":
-            return None, [b"500 Unknown path."]
+            return None, [b"500 Unknown path."], 4
         params = urllib.parse.parse_qs(query.decode("latin-1"), keep_blank_values=True,
                                        encoding="latin-1")
         if "cmd" not in params or "hello" not in params or "proto" not in params:
-            return None, [b"500 Command syntax error: incorrect number of arguments."]
-        if len(params["hello"][0].split(" ")) != 4 or params["proto"][0] != "4":
-            return None, [b"500 Command syntax error: bad hello or protocol level."]
+            return None, [b"500 Command syntax error: incorrect number of arguments."], 4
+        hello = params["hello"][0].split(" ")
+        proto = params["proto"][0]
+        if len(hello) != 4 or proto not in ("1", "2", "3", "4", "5", "6"):
+            return None, [b"500 Command syntax error: bad hello or protocol level."], 4
+        level = int(proto)
+        if self.args.registered is not None and " ".join(hello[2:]) != self.args.registered:
+            return None, [b"500 Unknown developer email"], level
         words = params["cmd"][0].encode("latin-1").split(b" ")
-        return self.cddb(words)
+        return self.cddb(words, level) + (level,)
 
     def send(self, conn, command, answer):
         limit = scoped(self.args.close_after, command)
@@ -336,12 +355,25 @@ class Server:
             time.sleep(1)
 
 
-def http_answer(header_lines, status, body):
+def as_level(line, level):
+    """A stored line (UTF-8, else Latin-1) as the server sends it at the protocol level."""
+    try:
+        text = line.decode("utf-8")
+    except UnicodeDecodeError:
+        text = line.decode("latin-1")
+    if level >= 6:
+        return text.encode("utf-8")
+    return text.encode("latin-1", errors="replace")
+
+
+def http_answer(header_lines, status, body, level=4):
     lines = [b"HTTP/1.0 " + status]
     for i in range(header_lines):
         line = HEADER_LINES[i] if i < len(HEADER_LINES) else b"X-Padding-%d: %d" % (i, i)
         if line.startswith(b"Content-Length"):
             line = line % len(body)
+        if line.startswith(b"Content-Type") and level >= 6:
+            line = b"Content-Type: text/plain; charset=UTF-8"
         lines.append(line)
     return b"".join(line + b"\r\n" for line in lines) + b"\r\n" + body
 

@@ -8,6 +8,7 @@
 
 #include "BuildSettings.h"
 #include "cddb/TCP_u.h"
+#include "database/misc_u.h"
 #include "platform/tcp/TTCP.h"
 
 namespace {
@@ -430,9 +431,23 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, user);
         QFETCH(QString, host);
-        QCOMPARE(MakeHelloSuffix(email),
-                 QStringLiteral("&hello=") + user + "+" + host + "+Ondrix+" +
-                     QString::fromUtf8(build_settings::VersionText) + "&proto=4 HTTP/1.0");
+        const QString client = QString::fromUtf8(build_settings::CddbClientName) + "+" +
+                               QString::fromUtf8(build_settings::CddbClientVersion);
+        for (const int level : {4, 6}) {
+            QCOMPARE(MakeHelloSuffix(email, level),
+                     QStringLiteral("&hello=") + user + "+" + host + "+" + client +
+                         "&proto=" + QString::number(level) + " HTTP/1.0");
+        }
+    }
+
+    void protocolLevelFollowsThePreference() {
+        UnicodeTitles = true;
+        QCOMPARE(CddbProtocolLevel(), 6);
+        QVERIFY(MakeHelloSuffix(QStringLiteral("a@b")).endsWith("&proto=6 HTTP/1.0"));
+        UnicodeTitles = false;
+        QCOMPARE(CddbProtocolLevel(), 4);
+        QVERIFY(MakeHelloSuffix(QStringLiteral("a@b")).endsWith("&proto=4 HTTP/1.0"));
+        UnicodeTitles = true;
     }
 
     void defaultHost() {

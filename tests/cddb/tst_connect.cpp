@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 #include "BuildSettings.h"
 #include "CddbTestSupport.h"
@@ -24,9 +25,14 @@
 
 namespace {
 
-const QString Hello = QStringLiteral("&hello=user+example.org+Ondrix+") +
-                      QString::fromUtf8(build_settings::VersionText) +
-                      QStringLiteral("&proto=4 HTTP/1.0");
+// The client name and version are the build's; the level the one the test's world asks for.
+QString HelloAt(int level) {
+    return QStringLiteral("&hello=user+example.org+") +
+           QString::fromUtf8(build_settings::CddbClientName) + QLatin1Char('+') +
+           QString::fromUtf8(build_settings::CddbClientVersion) + QStringLiteral("&proto=") +
+           QString::number(level) + QStringLiteral(" HTTP/1.0");
+}
+const QString Hello = HelloAt(4);
 
 QByteArray Bytes(const QString& text) {
     return text.toLatin1();
@@ -70,18 +76,19 @@ const Disc NearMatches{QStringLiteral("2b055c04"), {150, 20005, 40005, 60005}, 1
 const Disc TwiceFiled{QStringLiteral("5a0b7c0d"), {150, 9000}, 300};
 const Disc BadRevision{QStringLiteral("0badbad2"), {150, 9000}, 130};
 const Disc Unknown{QStringLiteral("0a0b0c02"), {150, 9000}, 130};
+const Disc Cyrillic{QStringLiteral("4e02bc02"), {150, 20000}, 700};
 
-QString QueryLine(const Disc& disc) {
+QString QueryLine(const Disc& disc, const QString& hello = Hello) {
     QString line = QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+query+") + disc.id + "+" +
                    QString::number(disc.starts.size()) + "+";
     for (int start : disc.starts) {
         line += QString::number(start) + "+";
     }
-    return line + QString::number(disc.length) + Hello;
+    return line + QString::number(disc.length) + hello;
 }
 
-QString ReadLine(const QString& category, const QString& id) {
-    return QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+read+") + category + "+" + id + Hello;
+QString ReadLine(const QString& category, const QString& id, const QString& hello = Hello) {
+    return QStringLiteral("GET /~cddb/cddb.cgi?cmd=cddb+read+") + category + "+" + id + hello;
 }
 
 // One test's world: a fresh database folder, a working folder of its own, a player with the
@@ -105,6 +112,8 @@ struct World {
         SiteName = QStringLiteral("127.0.0.1 http 80 /~cddb/cddb.cgi N000.00 W000.00 Fake");
         RefreshRequested = false;
         SubmitRequested = false;
+        // Most exchanges here are at level 4, the bytes of the Latin-1 fixtures unchanged.
+        UnicodeTitles = false;
         qputenv("ONDRIX_CDDB_HOST", "127.0.0.1");
     }
     ~World() { QDir::setCurrent(oldWorkingFolder); }
@@ -271,6 +280,76 @@ private slots:
         QCOMPARE(log.count(QByteArray()), 2);  // the blank line after each HTTP header
         // Taken at "." or, when that line ended an arrival, already at "PLAYORDER=".
         QVERIFY2(log.last() == "." || log.last() == "PLAYORDER=", log.last().constData());
+    }
+
+    // The level asked for decides what a public server sends: at 6 UTF-8 with the year and
+    // genre, at 4 Latin-1 with "?" for every character Latin-1 lacks.
+    void protocolLevels_data() {
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("firstTrack");
+        const QByteArray utf8 = StoredForm("rock/4e02bc02");
+        QByteArray latin1 = utf8;
+        latin1.replace("DYEAR=1988\r\nDGENRE=Post-punk\r\n", "");
+        latin1 = QString::fromUtf8(latin1).toLatin1();  // "?" for each character
+        QTest::newRow("level 6") << true << 6 << QByteArray("charset=UTF-8") << utf8
+                                 << QString::fromUtf8("Кино")
+                                 << QString::fromUtf8("01) Группа крови");
+        QTest::newRow("level 4") << false << 4 << QByteArray("charset=ISO-8859-1") << latin1
+                                 << QStringLiteral("????") << QStringLiteral("01) ?????? ?????");
+    }
+
+    void protocolLevels() {
+        QFETCH(bool, unicode);
+        QFETCH(int, level);
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, artist);
+        QFETCH(QString, firstTrack);
+        World world;
+        UnicodeTitles = unicode;
+        world.load(Cyrillic);
+        FakeServer server;
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(server.request(1), Bytes(QueryLine(Cyrillic, HelloAt(level)) + "\r\n\r\n"));
+        QCOMPARE(server.request(2),
+                 Bytes(ReadLine("rock", "4e02bc02", HelloAt(level)) + "\r\n\r\n"));
+        QCOMPARE(world.database("rock/4e02bc02"), stored);
+        QCOMPARE(world.artist.text(), artist);
+        QCOMPARE(world.list.itemText(0), firstTrack);
+        const QList<QByteArray> log = world.logLines(true);
+        QVERIFY(std::any_of(log.begin(), log.end(), [&](const QByteArray& line) {
+            return line.startsWith("Content-Type:") && line.endsWith(charset);
+        }));
+
+        // Read again after a restart: the names are the same.
+        TCdPlayer again;
+        again.DatabaseFolder = world.player.DatabaseFolder;
+        again.DiscId = Cyrillic.id;
+        QVERIFY(again.FindLocalEntry(false));
+        QCOMPARE(again.Artist, artist);
+        QCOMPARE(again.TrackTitles.value(0), firstTrack);
+    }
+
+    // A public server answers only the client names registered with it.
+    void registeredClientName() {
+        World world;
+        world.load(Examples);
+        FakeServer server(
+            {"--registered", QString::fromUtf8(build_settings::CddbClientName) + QLatin1Char(' ') +
+                                 QString::fromUtf8(build_settings::CddbClientVersion)});
+        QVERIFY(server.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(world.player.Category, QStringLiteral("rock"));
     }
 
     void addressCannotAddParameters() {

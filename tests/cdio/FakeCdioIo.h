@@ -20,6 +20,8 @@ public:
     int32_t absolute = 0;
     cdrom::CdioResult subResult;
     cdrom::CdioResult playResult, pauseResult, stopResult, ejectResult, closeResult;
+    cdrom::DiscText cdText;
+    cdrom::CdioResult cdTextResult;
 
     // Every call that would change the drive, as "play 00:02:00 07:20:00" (BCD digits).
     std::vector<std::string> commands;
@@ -110,6 +112,11 @@ public:
             tray = cdrom::TrayStatus::DiscOk;
         }
         return closeResult;
+    }
+
+    cdrom::CdioResult readCdText(const std::string&, cdrom::DiscText& out) override {
+        out = cdTextResult.ok() ? cdText : cdrom::DiscText{};
+        return cdTextResult;
     }
 
     static std::string Text(const msf_t& msf) {

@@ -99,23 +99,25 @@ msf_t Msf(uint8_t m, uint8_t s, uint8_t f) {
 
 // A BIN/CUE image of 975 frames: two audio tracks (the second with a pre-gap in the file) and
 // a data track.
-void WriteImage(const QString& folder, const QByteArray& thirdTrackIndex = "00:10:00") {
+void WriteImage(const QString& folder, const QByteArray& thirdTrackIndex = "00:10:00",
+                const QByteArray& discText = {}, const QByteArray& firstTrackText = {}) {
     QFile bin(folder + "/disc.bin");
     QVERIFY(bin.open(QIODevice::WriteOnly));
     QVERIFY(bin.resize(975 * 2352));
     bin.close();
     QFile cue(folder + "/disc.cue");
     QVERIFY(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cue.write(
-        "FILE \"disc.bin\" BINARY\n"
-        "  TRACK 01 AUDIO\n"
-        "    INDEX 01 00:00:00\n"
-        "  TRACK 02 AUDIO\n"
-        "    INDEX 00 00:04:00\n"
-        "    INDEX 01 00:06:00\n"
-        "  TRACK 03 MODE1/2352\n"
-        "    INDEX 01 " +
-        thirdTrackIndex + "\n");
+    cue.write(discText +
+              "FILE \"disc.bin\" BINARY\n"
+              "  TRACK 01 AUDIO\n" +
+              firstTrackText +
+              "    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n"
+              "    INDEX 00 00:04:00\n"
+              "    INDEX 01 00:06:00\n"
+              "  TRACK 03 MODE1/2352\n"
+              "    INDEX 01 " +
+              thirdTrackIndex + "\n");
 }
 
 std::unique_ptr<cdrom::Drive> OpenImage(const QString& folder) {
@@ -170,6 +172,8 @@ private slots:
     void imageToc();
     void imageTocIsReadAfresh();
     void imageHasNoAudioOrTray();
+    void cdTextThroughTheSeam();
+    void imageCdText();
 };
 
 void TestCdio::bcd_data() {
@@ -913,6 +917,54 @@ void TestCdio::imageHasNoAudioOrTray() {
     cdrom::Toc toc;
     QCOMPARE(drive->readToc(toc), Error::None);
     QCOMPARE(toc.trackCount(), 3);
+}
+
+// "performer|title" of the disc, then of each track.
+QString TextOf(const cdrom::DiscText& text) {
+    QStringList parts{QString::fromStdString(text.performer) + QLatin1Char('|') +
+                      QString::fromStdString(text.title)};
+    for (const cdrom::TrackText& t : text.tracks) {
+        parts << QString::fromStdString(t.performer) + QLatin1Char('|') +
+                     QString::fromStdString(t.title);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void TestCdio::cdTextThroughTheSeam() {
+    Rig rig;
+    rig.io->cdText = {"The Band", "The Album", {{"", "One"}, {"Guest", "Two"}, {"", ""}}};
+    cdrom::DiscText text;
+    QCOMPARE(rig.drive->readText(text), Error::None);
+    QCOMPARE(TextOf(text), QStringLiteral("The Band|The Album, |One, Guest|Two, |"));
+
+    // A drive that reads no CD-Text names nothing, and that is no failure.
+    rig.io->cdTextResult = {DRIVER_OP_UNSUPPORTED, 0};
+    QCOMPARE(rig.drive->readText(text), Error::None);
+    QVERIFY(text.empty());
+
+    rig.io->cdTextResult = {};
+    rig.io->tray = cdrom::TrayStatus::TrayOpen;
+    QCOMPARE(rig.drive->readText(text), Error::NoMedia);
+    QVERIFY(text.empty());
+}
+
+// libcdio's own CD-Text reading, on an image whose sheet names the disc and a track. CD-Text
+// is Latin-1 on the disc; what comes out is UTF-8.
+void TestCdio::imageCdText() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteImage(dir.path(), "00:10:00", "PERFORMER \"The Band\"\nTITLE \"Caf\xe9\"\n",
+               "    TITLE \"First\"\n");
+    const std::unique_ptr<cdrom::Drive> drive = OpenImage(dir.path());
+    QVERIFY(drive);
+    cdrom::DiscText text;
+    QCOMPARE(drive->readText(text), Error::None);
+    QCOMPARE(TextOf(text), QString::fromUtf8("The Band|Café, |First, |, |"));
+
+    // Without names the image has no CD-Text.
+    WriteImage(dir.path());
+    QCOMPARE(OpenImage(dir.path())->readText(text), Error::None);
+    QVERIFY(text.empty());
 }
 
 QTEST_GUILESS_MAIN(TestCdio)

@@ -99,6 +99,8 @@ private slots:
     void malformed_data();
     void malformed();
     void missingSheet();
+    void discText_data();
+    void discText();
     void waveData_data();
     void waveData();
     void decodedImages_data();
@@ -325,6 +327,50 @@ void TestCueSheet::malformed() {
     QString error;
     QVERIFY(!images.read(sheet, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+// "performer|title" of the disc, then of each track.
+QString TextOf(const DiscText& text) {
+    QStringList parts{QString::fromStdString(text.performer) + QLatin1Char('|') +
+                      QString::fromStdString(text.title)};
+    for (const TrackText& t : text.tracks) {
+        parts << QString::fromStdString(t.performer) + QLatin1Char('|') +
+                     QString::fromStdString(t.title);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void TestCueSheet::discText_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("text");
+    const QByteArray tracks =
+        "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 00:05:00\n";
+    QTest::newRow("disc and tracks")
+        << QByteArray(
+               "PERFORMER \"The Band\"\nTITLE \"The Album\"\n"
+               "FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"First\"\n"
+               "    PERFORMER \"Guest\"\n    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n    TITLE \"After the index\"\n")
+        << "The Band|The Album, Guest|First, |After the index";
+    QTest::newRow("none") << tracks.left(tracks.indexOf("    TITLE")) + "    INDEX 01 00:05:00\n"
+                          << "|, |, |";
+    QTest::newRow("only a track") << tracks << "|, |, |Second";
+    QTest::newRow("unquoted, UTF-8") << QByteArray("TITLE Группа крови\nPERFORMER Кино\n") + tracks
+                                     << QString::fromUtf8("Кино|Группа крови, |, |Second");
+    QTest::newRow("Latin-1 sheet")
+        << QByteArray("TITLE \"Caf\xe9\"\n") + tracks << QString::fromUtf8("|Café, |, |Second");
+}
+
+void TestCueSheet::discText() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, text);
+    Images images;
+    QString error;
+    const std::optional<Disc> disc = images.read(sheet, &error);
+    QVERIFY2(disc, qPrintable(error));
+    QCOMPARE(TextOf(disc->text), text);
+    QCOMPARE(disc->text.empty(), !text.contains(QRegularExpression(QStringLiteral("[^|, ]"))));
 }
 
 void TestCueSheet::missingSheet() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "PlayerFixtures.h"
+#include "platform/cdrom/CueSheet.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/mci/Mci.h"
 #include "player/CdPlayer.h"
@@ -357,6 +359,72 @@ private slots:
         QVERIFY(player->Artist.isEmpty());
         QCOMPARE(controls->list.count(), 3);
         QCOMPARE(controls->list.itemText(0), QStringLiteral("01)"));
+        QCOMPARE(errorCodes, QList<uint32_t>{});
+    }
+
+    // A disc the database does not know shows the names it carries, as an entry would show
+    // them; an entry of the database comes first.
+    void namesOfTheDisc_data() {
+        QTest::addColumn<QByteArray>("names");  // the sheet's lines before its FILE line
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("fromDisc");
+        const QByteArray band = "PERFORMER \"The Band\"\nTITLE \"Кино\"\n";
+        QTest::newRow("names, no entry")
+            << band << false << "The Band"
+            << QStringList{QString::fromUtf8("01) Группа крови"), "02) Guest / Second", "03)"}
+            << true;
+        QTest::newRow("names and an entry")
+            << band << true << "The Artist" << QStringList{"01) One", "02) Two", "03) Three"}
+            << false;
+        QTest::newRow("no names") << QByteArray() << false << "" << QStringList{"01)", "02)", "03)"}
+                                  << false;
+    }
+
+    void namesOfTheDisc() {
+        QFETCH(QByteArray, names);
+        QFETCH(bool, entry);
+        QFETCH(QString, artist);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, fromDisc);
+        player->lTitles = &controls->list;
+        player->lArtist = &controls->artist;
+        // The worked example's table of contents, 1802a703, as an image.
+        QTemporaryDir images;
+        QFile bin(images.filePath(QStringLiteral("disc.bin")));
+        QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(51116 - 150) * 2352));
+        bin.close();
+        const QByteArray tracks =
+            names.isEmpty() ? QByteArray() : QByteArray("    TITLE \"Группа крови\"\n");
+        QFile cue(images.filePath(QStringLiteral("disc.cue")));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write(names + "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n" + tracks +
+                  "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n" +
+                  (names.isEmpty() ? "" : "    TITLE Second\n    PERFORMER Guest\n") +
+                  "    INDEX 01 03:13:40\n  TRACK 03 AUDIO\n    INDEX 01 06:59:10\n");
+        cue.close();
+        QString error;
+        const std::optional<cdrom::Disc> disc = cdrom::ReadCueSheet(cue.fileName(), &error);
+        QVERIFY2(disc, qPrintable(error));
+        if (entry) {
+            QVERIFY(WriteLocalEntry(env->databaseFolder(), "rock", "1802a703", "The Artist",
+                                    "The Title", {"One", "Two", "Three"}));
+        }
+        OpenOn(*disc);
+        QVERIFY(player->LoadDisc());
+        QCOMPARE(player->DiscId, QStringLiteral("1802a703"));
+        QCOMPARE(player->Artist, artist);
+        QCOMPARE(controls->artist.text(), artist);
+        QCOMPARE(player->TrackTitles, titles);
+        QCOMPARE(controls->list.itemText(0), titles.first());
+        QCOMPARE(player->Category, entry ? QStringLiteral("rock") : QStringLiteral("<unknown>"));
+        QCOMPARE(player->NamesFromDisc, fromDisc);
+        if (fromDisc) {
+            QCOMPARE(player->Title, QString::fromUtf8("Кино"));
+            QCOMPARE(player->Revision, 0);
+            QVERIFY(player->Extras.isEmpty());
+        }
         QCOMPARE(errorCodes, QList<uint32_t>{});
     }
 

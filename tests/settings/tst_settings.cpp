@@ -62,6 +62,8 @@ void ResetSettingsVariables() {
     SiteIndex = 0;
     SiteName.clear();
     EMail.clear();
+    UnicodeTitles = false;
+    UseMusicBrainz = true;
     RefreshRequested = false;
     SubmitRequested = false;
 }
@@ -176,7 +178,7 @@ private slots:
     void firstStartWithoutARegistryScriptOpensNothing();
     void withoutSaveOnExitNothingIsWritten();
     void untouchedDisplaySurvivesASave();
-    void savedHiveHoldsTheFifteenValues();
+    void savedHiveHoldsTheSeventeenValues();
     void storedValuesAreApplied();
     void missingValuesKeepTheWindowsDefaults();
     void storedDriveIndex_data();
@@ -335,7 +337,7 @@ void TestSettings::untouchedDisplaySurvivesASave() {
     QCOMPARE(BackColor(window->Panel), QColor(Qt::black));
 }
 
-void TestSettings::savedHiveHoldsTheFifteenValues() {
+void TestSettings::savedHiveHoldsTheSeventeenValues() {
     WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("DE"));
@@ -372,6 +374,8 @@ void TestSettings::savedHiveHoldsTheFifteenValues() {
         {"Display Color", 0x008000, {}},
         {"Font Size", 20, {}},
         {"Font Name", {}, QStringLiteral("DejaVu Sans")},
+        {"Unicode Titles", 1, {}},  // on for a new store
+        {"Names Service", 0, {}},
     };
     for (const Expect& e : expected) {
         const QString name = QLatin1String(e.name);
@@ -417,6 +421,8 @@ void TestSettings::storedValuesAreApplied() {
         {"DriveIndex", 0, {}},
         {"Sites Name", {}, QStringLiteral("freedb.example 80 /~cddb/cddb.cgi")},
         {"EMail", {}, QStringLiteral("x@y")},
+        {"Unicode Titles", 0, {}},
+        {"Names Service", 1, {}},
     });
     Seen seen;
     auto window = StartWindow(seen);
@@ -437,6 +443,8 @@ void TestSettings::storedValuesAreApplied() {
     QCOMPARE(SiteIndex, uint8_t(3));
     QCOMPARE(SiteName, QStringLiteral("freedb.example 80 /~cddb/cddb.cgi"));
     QCOMPARE(EMail, QStringLiteral("x@y"));
+    QVERIFY(!UnicodeTitles);
+    QVERIFY(UseMusicBrainz);
 }
 
 void TestSettings::missingValuesKeepTheWindowsDefaults() {
