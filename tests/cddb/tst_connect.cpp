@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(world.database("rock/4e02bc02"), stored);
         QCOMPARE(world.artist.text(), artist);
         QCOMPARE(world.list.itemText(0), firstTrack);
-        const QList<QByteArray> log = world.logLines(true);
+        const QList<QByteArray> log = world.logLines();
         QVERIFY(std::any_of(log.begin(), log.end(), [&](const QByteArray& line) {
             return line.startsWith("Content-Type:") && line.endsWith(charset);
         }));
@@ -333,6 +333,7 @@ private slots:
         TCdPlayer again;
         again.DatabaseFolder = world.player.DatabaseFolder;
         again.DiscId = Cyrillic.id;
+        again.TrackCount = 2;
         QVERIFY(again.FindLocalEntry(false));
         QCOMPARE(again.Artist, artist);
         QCOMPARE(again.TrackTitles.value(0), firstTrack);
