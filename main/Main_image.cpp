@@ -1,6 +1,8 @@
 // The window on a disc image the desktop opened (a double-click on a CUE sheet).
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include "main/Main_u.h"
@@ -8,6 +10,11 @@
 
 void TMain::ShowImageDrive(QChar letter, bool putIn) {
     if (programEnded) {
+        return;
+    }
+    // A dialog works on the disc record as it is: the new disc waits until it has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(250, this, [this, letter, putIn] { ShowImageDrive(letter, putIn); });
         return;
     }
     // The worker has the drive and the selector until its load is over.

@@ -1,7 +1,9 @@
 // The window on a disc image the desktop opened: it goes to the image's drive (listed once it
-// exists), loads the disc and plays it; opened again while it plays, it plays on.
+// exists), loads the disc and plays it; opened again while it plays, it plays on; while a
+// dialog is open, it waits for the dialog to close.
 
 #include <QComboBox>
+#include <QDialog>
 #include <QtTest>
 
 #include "WindowFixture.h"
@@ -17,6 +19,7 @@ class TestImageWindow : public QObject {
 
 private slots:
     void opensThePlayingImage();
+    void waitsForAnOpenDialog();
 };
 
 void TestImageWindow::opensThePlayingImage() {
@@ -58,6 +61,35 @@ void TestImageWindow::opensThePlayingImage() {
     window->ShowImageDrive(letter, false);
     QCOMPARE(DriveState('D').mode, cdrom::AudioState::Playing);
     QCOMPARE(DrivePosition('D'), mci::MakeTmsf(1, 0, 0, 0));
+}
+
+void TestImageWindow::waitsForAnOpenDialog() {
+    Window window;
+    QVERIFY(CreateDrive('E', LongDisc()));
+    QVERIFY(window.open());
+    RippedImages images;
+    QVERIFY(images.write(AudioKind::Aiff, QStringLiteral("aiff")));
+    QString why;
+    QVERIFY2(images.read(images.perTrackSheet(QStringLiteral("aiff")), &why), qPrintable(why));
+    const QChar letter = drives::PutImageInDrive(images.path("disc.cue"), &why);
+    QCOMPARE(letter, QChar('D'));
+
+    // The contents editor, say, works on the disc shown.
+    QDialog dialog(&window.w());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QApplication::activeModalWidget());
+    window->ShowImageDrive(letter, true);
+    QTest::qWait(400);
+    QVERIFY(!window->IsLoading());
+    QCOMPARE(window->DriveLetters->currentText(), QStringLiteral("E:"));
+    QCOMPARE(window->Player->TrackCount, 4);
+
+    dialog.close();
+    QTRY_COMPARE(window->DriveLetters->currentText(), QStringLiteral("D:"));
+    QVERIFY(window.waitForLoad());
+    QTRY_COMPARE(DriveState('D').mode, cdrom::AudioState::Playing);
+    QCOMPARE(window->Player->TrackCount, 3);
 }
 
 QTEST_MAIN(TestImageWindow)
