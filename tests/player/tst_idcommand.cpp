@@ -7,6 +7,7 @@
 
 #include "PlayerFixtures.h"
 #include "platform/cdrom/VirtualDrive.h"
+#include "support/AudioImages.h"
 #include "support/TestEnv.h"
 #include "support/ToolRun.h"
 
@@ -61,6 +62,32 @@ private slots:
         const auto state = cdrom::VirtualDrive::read(QLatin1Char('E'));
         QVERIFY(state->mode == cdrom::AudioState::Stopped);
         QCOMPARE(state->position, starts[4] + 100);
+    }
+
+    // A disc ripped to FLAC files a track, each gap kept at the end of the track before, has
+    // the disc's own id, as has its 16-bit WAVE twin.
+    void imageOfFlacFilesHasTheDiscsId() {
+        RippedImages images;
+        QVERIFY(images.write(AudioKind::Flac, QStringLiteral("flac")));
+        QVERIFY(images.write(AudioKind::Wave16, QStringLiteral("wav")));
+        QString why;
+        QVERIFY2(images.read(images.perTrackSheet("flac"), &why, "flac.cue"), qPrintable(why));
+        QVERIFY2(images.read(images.perTrackSheet("wav"), &why, "wave.cue"), qPrintable(why));
+        Create(QLatin1Char('E'), std::nullopt);
+        Create(QLatin1Char('F'), std::nullopt);
+        QCOMPARE(RunOndrixDrive({"insert", "E:", "--cue", images.path("flac.cue")}).exitCode, 0);
+        QCOMPARE(RunOndrixDrive({"insert", "F:", "--cue", images.path("wave.cue")}).exitCode, 0);
+
+        // The disc: tracks of 300, 225 and 151 frames (the last one's end cut short).
+        int offsets[100] = {150 + 676, 150, 150 + 300, 150 + 525};
+        DiscId* d = discid_new();
+        QVERIFY(discid_put(d, 1, 3, offsets));
+        const QString id = QString::fromLatin1(discid_get_freedb_id(d));
+        discid_free(d);
+        const ToolRun flac = RunOndrixDrive({"id", "E:"});
+        QCOMPARE(flac.exitCode, 0);
+        QCOMPARE(flac.out, id + QStringLiteral(" 3 150 450 675 9\n"));
+        QCOMPARE(RunOndrixDrive({"id", "F:"}).out, flac.out);
     }
 
     void failures_data() {

@@ -1,7 +1,8 @@
 // A double-click on a CUE sheet, as the desktop runs it: `ondrix sheet.cue` opens the player
 // on the image's own drive and plays it; a later `ondrix other.cue` hands its sheet to the
 // running player and ends, and so does a plain `ondrix`; a sheet the player cannot read is
-// refused by name. Each player runs as its own process, in real time.
+// refused by name; a player that died leaves nothing in the way of the next. Each player runs
+// as its own process, in real time.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "platform/cdrom/VirtualDrive.h"
+#include "platform/instance/SingleInstance.h"
 #include "support/AudioImages.h"
 #include "support/TestEnv.h"
 #include "support/ToolRun.h"
@@ -87,6 +89,25 @@ void TestImageHandOff::secondStartHandsItsSheetOver() {
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(PlaysSheet(images.path("two.cue")));
     QCOMPARE(cdrom::VirtualDrive::letters(), std::vector<QChar>{QChar('D')});
+
+    // Killed, it leaves its socket behind; the next player listens all the same.
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QProcess next;
+    next.setProgram(first.program());
+    next.setProcessEnvironment(environment);
+    next.start();
+    QVERIFY(next.waitForStarted());
+    const auto stopNext = qScopeGuard([&] {
+        next.terminate();
+        next.waitForFinished(5000);
+    });
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const instance::SingleInstance player(env.drivesFolder());
+    QTRY_VERIFY_WITH_TIMEOUT(player.handOver(QStringLiteral("show"), 1000).has_value(), 15'000);
+    const ToolRun again = RunBuiltProgram("ondrix", {images.path("one.cue")}, {}, environment);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(PlaysSheet(images.path("one.cue")), next.readAllStandardError().constData());
 }
 
 QTEST_GUILESS_MAIN(TestImageHandOff)
