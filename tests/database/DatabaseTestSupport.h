@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the database tests: files as bytes, the published xmcd fixtures, and a disk
-// that is full.
+// Small helpers of the database tests: files as bytes, the published xmcd fixtures, entries
+// made for one rule each, and a disk that is full.
 
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "database/FileStore.h"
@@ -43,6 +44,39 @@ inline QList<QByteArray> CrLfLines(const QByteArray& bytes) {
         start = end + 2;
     }
     return lines;
+}
+
+// The disc of the entries the tests make.
+inline const QString DiscId = QStringLiteral("2a0b4c03");
+
+// Track lines "01) title" of the titles, as the reader gives them.
+inline QStringList Numbered(const QStringList& titles) {
+    QStringList lines;
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        lines.append(QStringLiteral("%1) %2").arg(k + 1, 2, 10, QLatin1Char('0')).arg(titles[k]));
+    }
+    return lines;
+}
+
+// An entry of DiscId around the given lines, with a revision line and the lines ended by CR LF.
+inline QByteArray Entry(const QByteArray& body, const QByteArray& revision = "2") {
+    QByteArray bytes =
+        "# xmcd\r\n#\r\n# Revision: " + revision + "\r\n#\r\nDISCID=" + DiscId.toLatin1() + "\r\n";
+    for (const QByteArray& line : body.split('\n')) {
+        bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+// The values of a key in a file of CR LF lines, in order.
+inline QList<QByteArray> Values(const QByteArray& bytes, const QByteArray& key) {
+    QList<QByteArray> values;
+    for (const QByteArray& line : CrLfLines(bytes)) {
+        if (line.startsWith(key + '=')) {
+            values.append(line.mid(key.size() + 1));
+        }
+    }
+    return values;
 }
 
 // While it lives, every write to a file whose name passes the filter goes to /dev/full and
