@@ -115,9 +115,7 @@ void Remote::schedule() {
 }
 
 bool Remote::loaded() const {
-    // The list is enabled only once a disc has been loaded, and never while a load runs.
-    return main && main->List->isEnabled() && main->List->count() > 0 &&
-           main->List->currentIndex() >= 0;
+    return main && main->DiscShown() && main->List->currentIndex() >= 0;
 }
 
 RemoteState Remote::look() const {
@@ -205,19 +203,17 @@ int64_t Remote::positionUs() {
 }
 
 bool Remote::play() {
-    if (!main || !DeviceOpen || !main->Play->isEnabled()) {
+    if (!main || !DeviceOpen || !main->Perform(commands::Command::Play)) {
         return false;
     }
-    main->PlayClick();
     refresh();
     return true;
 }
 
 bool Remote::pause() {
-    if (!main || !DeviceOpen || !main->Pause->isEnabled()) {
+    if (!main || !DeviceOpen || !main->Perform(commands::Command::Pause)) {
         return false;
     }
-    main->PauseClick();
     refresh();
     return true;
 }
@@ -227,29 +223,29 @@ bool Remote::playPause() {
 }
 
 bool Remote::stop() {
-    if (!main || !DeviceOpen || !main->Stop->isEnabled()) {
+    if (!main || !DeviceOpen || !main->Perform(commands::Command::Stop)) {
         return false;
     }
-    main->StopClick();
     refresh();
     return true;
 }
 
 bool Remote::next() {
-    if (!main || !DeviceOpen || !main->Next_Track->isEnabled()) {
+    if (!main || !DeviceOpen || !main->Perform(commands::Command::Next)) {
         return false;
     }
-    main->Next_TrackClick();
     refresh();
     return true;
 }
 
 bool Remote::previous() {
-    if (!main || !DeviceOpen || !main->Previous_Track->isEnabled()) {
+    if (!main || !DeviceOpen) {
         return false;
     }
     const int before = main->CurrentTrack;
-    main->Previous_TrackClick();
+    if (!main->Perform(commands::Command::Previous)) {
+        return false;
+    }
     refresh();
     // Previous restarts the track it stays on: the place has jumped back to its start.
     if (main->CurrentTrack == before) {
@@ -260,7 +256,14 @@ bool Remote::previous() {
 
 bool Remote::seekTo(int64_t us) {
     const RemoteState now = look();
-    if (!main || !DeviceOpen || !now.canSeek || now.track == 0 || main->Timer2->isActive()) {
+    // A seek is the release of a skip that has not been held: open when a skip is, and
+    // never during one.
+    if (!main || !DeviceOpen || !now.canSeek || now.track == 0 || main->Timer2->isActive() ||
+        !main->CommandOpen(commands::Command::SkipForwards)) {
+        return false;
+    }
+    if (!main->DriveHoldsShownDisc()) {
+        main->UpdateCommands();
         return false;
     }
     // To the frame: a place given in microseconds is not rounded to a second.
@@ -269,6 +272,7 @@ bool Remote::seekTo(int64_t us) {
     main->SkipPosition = static_cast<int>(frames / 75);
     main->SkipFrames = static_cast<int>(frames % 75);
     main->SkipEnd();
+    main->UpdateCommands();
     refresh();
     emit seeked(positionUs());
     return true;
@@ -318,11 +322,11 @@ bool Remote::setLoop(Loop loop) {
 }
 
 bool Remote::setShuffle(bool on) {
-    if (!main || !DeviceOpen || !main->RandomOrder->isEnabled()) {
+    if (!main || !DeviceOpen || !main->CommandOpen(commands::Command::RandomOrder)) {
         return false;
     }
-    if (main->RandomOrder->isChecked() != on) {
-        main->RandomOrderClick();
+    if (main->RandomOrder->isChecked() != on && !main->Perform(commands::Command::RandomOrder)) {
+        return false;
     }
     refresh();
     return true;

@@ -134,7 +134,8 @@ void TP_List::B_OkClick() {
 
     // The lines belong to the disc that was loaded when the dialog opened; after a disc change
     // behind the dialog they would name tracks that are not there.
-    if (Owner->DiscState != -1 || Owner->IsLoading() || player.DiscId != openedDiscId) {
+    if (Owner->DiscState != -1 || Owner->IsLoading() || player.DiscId != openedDiscId ||
+        !Owner->DriveHoldsShownDisc()) {
         reject();
         return;
     }

@@ -466,8 +466,10 @@ void TPref::Edit_EMailChange() {
     EMail = Edit_EMail->text();
     const bool valid = IsValidEMail(EMail);
     Button_Refresh->setEnabled(valid);
-    Owner->RetrievefromCDDB1->setEnabled(valid);
-    Owner->SubmittoCDDB1->setEnabled(valid);
+    // The CDDB commands open with a valid address, and only while a disc is shown.
+    if (Owner) {
+        Owner->UpdateCommands();
+    }
 }
 
 void TPref::Button_RefreshClick() {

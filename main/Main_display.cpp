@@ -24,17 +24,38 @@ constexpr int DiscInformationHeight = 80;
 constexpr int StatusBarHeight = 19;
 }  // namespace
 
+namespace {
+// Whatever a tick changed, the controls follow the window's state when it is over.
+struct CommandsAfter {
+    TMain* main;
+    ~CommandsAfter() { main->UpdateCommands(); }
+};
+}  // namespace
+
 void TMain::TimerTimer() {
+    const CommandsAfter after{this};
     // A disc pulled out while playing (the drive's own button, or a virtual drive emptied
     // from outside) is the poll's business; the clock hands over at once instead of asking
     // a drive without media for its position.
     if (!Player->GetMediaPresent()) {
-        if (DiscState == -1) {
+        if (DiscState == -1 || DiscShown()) {
             DiscGone();
         }
         return;
     }
-    const uint32_t p = Player->GetPosition();
+    // Another disc put in between two ticks: its positions mean nothing to this list.
+    if (DiscShown() && !SameDiscInDrive()) {
+        DiscReplaced();
+        return;
+    }
+    uint32_t p = Player->GetPosition();
+    if (!IsPlaying && DiscShown() && mci::TmsfTrack(p) != CurrentTrack && CurrentTrack >= 1 &&
+        CurrentTrack <= Player->TrackCount) {
+        // The drive was moved behind the window's back (its tray opened and closed between
+        // two polls): it waits at the current track again, where Play starts.
+        Player->SeekTo(mci::MakeTmsf(static_cast<uint32_t>(CurrentTrack), 0, 0, 0));
+        p = Player->GetPosition();
+    }
     const int t = mci::TmsfTrack(p);
     const int m = mci::TmsfMinute(p);
     const int s = mci::TmsfSecond(p);
@@ -86,14 +107,21 @@ void TMain::DiscGone() {
 }
 
 void TMain::Timer1Timer() {
+    const CommandsAfter after{this};
     // While a load runs, the worker has the drive.
     if (IsLoading()) {
         return;
     }
     if (!Player->GetMediaPresent()) {
-        if (DiscState == -1) {
+        if (DiscState == -1 || DiscShown()) {
             DiscGone();
         }
+        return;
+    }
+    // Any other disc than the one shown is loaded afresh, even while the clock runs: a disc
+    // put into a closed drive, or swapped between two polls.
+    if (DiscShown() && !SameDiscInDrive()) {
+        DiscReplaced();
         return;
     }
     if (Timer->isActive()) {
@@ -104,15 +132,7 @@ void TMain::Timer1Timer() {
         return;
     }
     if (DiscState == 1) {
-        Eject->setToolTip(QStringLiteral("Eject"));
-        Eject1->setText(QStringLiteral("&Eject"));
-        DiscState = -1;
-        Eject->setEnabled(false);
-        Exit1->setEnabled(false);
-        Player->Drive = SelectedDriveRoot();
-        Player->OpenDevice();
-        IsPlaying = false;
-        StartDiscLoad();
+        LoadFoundDisc();
     } else {
         DiscState = -1;
     }

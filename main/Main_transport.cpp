@@ -104,6 +104,7 @@ void TMain::ShowTrackLength(int track) {
 
 void TMain::PlayClick() {
     IsPlaying = true;
+    DrivePaused = false;
     Timer->start();
     const int t = SelectedNumber();
     // From where the drive stands: after Pause this resumes at the paused place. A drive left
@@ -119,12 +120,14 @@ void TMain::PlayClick() {
 void TMain::PauseClick() {
     Timer->stop();
     IsPlaying = false;
+    DrivePaused = true;
     Player->Pause();
 }
 
 void TMain::StopClick() {
     Timer->stop();
     IsPlaying = false;
+    DrivePaused = false;
     Player->Stop();
     SelectItem(0);
     CurrentTrack = SelectedNumber();
@@ -140,6 +143,9 @@ void TMain::EjectClick() {
         Player->CloseDoor();
     } else {
         ShowNoDisc();
+        // The window shows no disc now: whatever the poll finds next is a new disc, even
+        // when the door closes again before the poll has seen it open.
+        DiscState = 1;
         Player->OpenDoor();
     }
 }
@@ -184,8 +190,9 @@ void TMain::Previous_TrackClick() {
 }
 
 void TMain::UpdateNextButton() {
-    const bool atLast = List->currentIndex() == List->count() - 1;
-    Next_Track->setEnabled(!(atLast && !ContiniousPlay->isChecked()));
+    // Next follows the selection and Continuous Play, as every other command follows the
+    // window's state: from the one place that decides them all.
+    UpdateCommands();
 }
 
 void TMain::ListChange() {
@@ -217,6 +224,10 @@ void TMain::Skip_ForwardsMouseUp() {
     if (!Timer2->isActive()) {
         return;
     }
+    // The disc may have left during the hold: the skip then ends with the no-disc state.
+    if (!DriveHoldsShownDisc()) {
+        return;
+    }
     SkipEnd();
     RefreshListHint();
 }
@@ -229,8 +240,24 @@ void TMain::SkipStart(bool Forward) {
     Player->Pause();
     SkipForward = Forward;
     Timer->stop();
-    SkipPosition = shownElapsed;
+    // The skip starts where the drive stands in the current track. The display may still
+    // show the track before (a new item plays until the next tick shows it), so its time
+    // counts only when the drive has left the current track.
+    const uint32_t p = Player->GetPosition();
+    const int elapsed = mci::TmsfTrack(p) == CurrentTrack
+                            ? mci::TmsfMinute(p) * 60 + mci::TmsfSecond(p)
+                            : shownElapsed;
+    SkipPosition = std::clamp(elapsed, 0, TrackSeconds(CurrentTrack));
+    ShowSkipPosition();
     Timer2->start();
+}
+
+void TMain::ShowSkipPosition() {
+    // Elapsed time whatever the display mode; the application title stays as it was.
+    shownElapsed = SkipPosition;
+    Display->setText(QLatin1Char('(') + TwoDigits(CurrentTrack) + QStringLiteral(") ") +
+                     TwoDigits(SkipPosition / 60) + QLatin1Char(':') +
+                     TwoDigits(SkipPosition % 60));
 }
 
 void TMain::Timer2Timer() {
@@ -247,11 +274,23 @@ void TMain::Timer2Timer() {
         SkipPosition = 0;
         ShowTrackLength(CurrentTrack);
     }
-    if (SkipPosition > TrackSeconds(CurrentTrack) && List->currentIndex() + 1 < List->count()) {
-        SkipPosition = 0;
-        SelectItem(List->currentIndex() + 1);
-        CurrentTrack = SelectedNumber();
-        ShowTrackLength(CurrentTrack);
+    if (SkipPosition > TrackSeconds(CurrentTrack)) {
+        if (List->currentIndex() + 1 < List->count()) {
+            SkipPosition = 0;
+            SelectItem(List->currentIndex() + 1);
+            CurrentTrack = SelectedNumber();
+            ShowTrackLength(CurrentTrack);
+        } else if (ContiniousPlay->isChecked()) {
+            // A track the list lacks, after its last item: the list begins again.
+            SkipPosition = 0;
+            SelectItem(0);
+            CurrentTrack = SelectedNumber();
+            ShowTrackLength(CurrentTrack);
+        } else {
+            // The skip stays at the track's end, as on the last item.
+            SkipPosition = TrackSeconds(CurrentTrack);
+            return;
+        }
     }
     if (SkipPosition < 0) {
         if (List->currentIndex() <= 0) {
@@ -263,11 +302,7 @@ void TMain::Timer2Timer() {
         SkipPosition = TrackSeconds(CurrentTrack);
         ShowTrackLength(CurrentTrack);
     }
-    // Elapsed time whatever the display mode; the application title stays as it was.
-    shownElapsed = SkipPosition;
-    Display->setText(QLatin1Char('(') + TwoDigits(CurrentTrack) + QStringLiteral(") ") +
-                     TwoDigits(SkipPosition / 60) + QLatin1Char(':') +
-                     TwoDigits(SkipPosition % 60));
+    ShowSkipPosition();
 }
 
 void TMain::SkipEnd() {
@@ -279,9 +314,10 @@ void TMain::SkipEnd() {
         // A skip ends in playback, whatever the drive did before it.
         Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, frames),
                           RunEnd(List->currentIndex()));
-        UpdateNextButton();
         IsPlaying = true;
+        DrivePaused = false;
         Timer->start();
+        UpdateNextButton();
     } else {
         StopClick();
     }

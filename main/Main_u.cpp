@@ -334,23 +334,28 @@ void TMain::ConnectHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMain::Timer2Timer);
 
-    // A button and its menu item run the same handler.
-    connect(Play, &QToolButton::clicked, this, &TMain::PlayClick);
-    connect(Play1, &QAction::triggered, this, &TMain::PlayClick);
-    connect(Pause, &QToolButton::clicked, this, &TMain::PauseClick);
-    connect(Pause1, &QAction::triggered, this, &TMain::PauseClick);
-    connect(Stop, &QToolButton::clicked, this, &TMain::StopClick);
-    connect(Stop1, &QAction::triggered, this, &TMain::StopClick);
-    connect(Eject, &QToolButton::clicked, this, &TMain::EjectClick);
-    connect(Eject1, &QAction::triggered, this, &TMain::EjectClick);
-    connect(Next_Track, &QToolButton::clicked, this, &TMain::Next_TrackClick);
-    connect(Next_Track1, &QAction::triggered, this, &TMain::Next_TrackClick);
-    connect(Previous_Track, &QToolButton::clicked, this, &TMain::Previous_TrackClick);
-    connect(Previous_Track1, &QAction::triggered, this, &TMain::Previous_TrackClick);
+    // A button and its menu item run the same command, through the one place that says
+    // whether it is open.
+    using commands::Command;
+    auto way = [this](auto* sender, auto signal, Command command) {
+        connect(sender, signal, this, [this, command] { Perform(command); });
+    };
+    way(Play, &QToolButton::clicked, Command::Play);
+    way(Play1, &QAction::triggered, Command::Play);
+    way(Pause, &QToolButton::clicked, Command::Pause);
+    way(Pause1, &QAction::triggered, Command::Pause);
+    way(Stop, &QToolButton::clicked, Command::Stop);
+    way(Stop1, &QAction::triggered, Command::Stop);
+    way(Eject, &QToolButton::clicked, Command::Eject);
+    way(Eject1, &QAction::triggered, Command::Eject);
+    way(Next_Track, &QToolButton::clicked, Command::Next);
+    way(Next_Track1, &QAction::triggered, Command::Next);
+    way(Previous_Track, &QToolButton::clicked, Command::Previous);
+    way(Previous_Track1, &QAction::triggered, Command::Previous);
 
     // The user's choice only: a selection set by the program runs no handler.
-    connect(List, &QComboBox::activated, this, &TMain::ListChange);
-    connect(DriveLetters, &QComboBox::activated, this, &TMain::DriveLettersChange);
+    way(List, &QComboBox::activated, Command::TrackList);
+    way(DriveLetters, &QComboBox::activated, Command::DriveSelector);
 
     for (QObject* o :
          {static_cast<QObject*>(Panel), static_cast<QObject*>(Display), static_cast<QObject*>(Time),
@@ -370,25 +375,31 @@ void TMain::ConnectHandlers() {
     ownToggle(StatusBar1, &TMain::StatusBar1Click);
     ownToggle(ContiniousPlay, &TMain::ContiniousPlayClick);
     ownToggle(RepeatTrack, &TMain::RepeatTrackClick);
-    ownToggle(RandomOrder, &TMain::RandomOrderClick);
+    connect(RandomOrder, &QAction::triggered, this, [this](bool checked) {
+        RandomOrder->setChecked(!checked);
+        Perform(Command::RandomOrder);
+    });
     ownToggle(IntroPlay, &TMain::IntroPlayClick);
     // The two radio items show the time mode; their handlers decide from the check as it was.
     auto radio = [this](QAction* item, void (TMain::*handler)()) {
         connect(item, &QAction::triggered, this, [this, handler] {
             TrackTimeElapsed->setChecked(TimeMode == -1);
             TrackTimeRemaining->setChecked(TimeMode == 1);
-            (this->*handler)();
+            if (CommandOpen(Command::TimeDisplay) && DriveHoldsShownDisc()) {
+                (this->*handler)();
+            }
+            UpdateCommands();
         });
     };
     radio(TrackTimeElapsed, &TMain::TrackTimeElapsedClick);
     radio(TrackTimeRemaining, &TMain::TrackTimeRemainingClick);
 
-    connect(PlayList1, &QAction::triggered, this, &TMain::PlayList1Click);
-    connect(Exit1, &QAction::triggered, this, &TMain::Exit1Click);
-    connect(Contents1, &QAction::triggered, this, &TMain::Contents1Click);
-    connect(SpecialInformation1, &QAction::triggered, this, &TMain::SpecialInformation1Click);
-    connect(RetrievefromCDDB1, &QAction::triggered, this, &TMain::RetrievefromCDDB1Click);
-    connect(SubmittoCDDB1, &QAction::triggered, this, &TMain::SubmittoCDDB1Click);
+    way(PlayList1, &QAction::triggered, Command::PlayList);
+    way(Exit1, &QAction::triggered, Command::Exit);
+    way(Contents1, &QAction::triggered, Command::Contents);
+    way(SpecialInformation1, &QAction::triggered, Command::SpecialInformation);
+    way(RetrievefromCDDB1, &QAction::triggered, Command::Retrieve);
+    way(SubmittoCDDB1, &QAction::triggered, Command::Submit);
     connect(Preferen1, &QAction::triggered, this, &TMain::Preferen1Click);
     connect(OndrixWebPage1, &QAction::triggered, this, &TMain::OndrixWebPage1Click);
     connect(AboutOndrix, &QAction::triggered, this, &TMain::AboutOndrixClick);
@@ -474,8 +485,8 @@ void TMain::StartDrive() {
     if (programEnded) {
         return;
     }
+    DrivePaused = false;
     if (Player->IsAudioDiscPresent()) {
-        Player->SetControls(false, false, false, false, false, false, false, false);
         StartDiscLoad();
         return;
     }
@@ -490,6 +501,7 @@ void TMain::StartDrive() {
     Eject->setEnabled(true);
     Eject1->setEnabled(true);
     DiscState = 1;
+    UpdateCommands();
 }
 
 void TMain::ShowEmptyTexts() {
@@ -504,6 +516,10 @@ void TMain::ShowEmptyTexts() {
 
 void TMain::ShowNoDisc() {
     Timer->stop();
+    // A held skip ends with the disc: its release may never come to a disabled button.
+    Timer2->stop();
+    IsPlaying = false;
+    DrivePaused = false;
     List->clear();
     for (QAction* item : {RandomOrder, PlayList1, Contents1, SpecialInformation1, TrackTimeElapsed,
                           TrackTimeRemaining, RetrievefromCDDB1}) {
@@ -515,6 +531,7 @@ void TMain::ShowNoDisc() {
     Eject->setToolTip(QStringLiteral("Close"));
     Eject1->setText(QStringLiteral("Close"));
     Player->SetControls(false, false, false, true, false, false, false, false);
+    UpdateCommands();
 }
 
 void TMain::DriveLettersChange() {
@@ -563,10 +580,12 @@ void TMain::EndProgramNow() {
 
 void TMain::StartDiscLoad() {
     LastToc = new Toc(this);
+    // The ways to the player close at once, before the worker's first step.
+    UpdateCommands();
 }
 
 bool TMain::IsLoading() const {
-    return !LastToc.isNull();
+    return !LastToc.isNull() && !LastToc->Ended();
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
@@ -607,6 +626,12 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool forwards = watched == Skip_Forwards;
         if (type == QEvent::MouseButtonPress) {
+            if (!CommandOpen(forwards ? commands::Command::SkipForwards
+                                      : commands::Command::SkipBackwards) ||
+                (!Timer2->isActive() && !DriveHoldsShownDisc())) {
+                UpdateCommands();
+                return false;
+            }
             // A second button pressed during a skip changes nothing.
             if (!Timer2->isActive()) {
                 forwards ? Skip_ForwardsMouseDown() : Skip_BackwardsMouseDown();
@@ -614,6 +639,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         } else {
             forwards ? Skip_ForwardsMouseUp() : Skip_BackwardsMouseUp();
         }
+        UpdateCommands();
         return false;  // the button still shows itself pressed and released
     }
     // The time display: a click is a left button released over the control.
@@ -621,9 +647,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             widget->rect().contains(mouse->position().toPoint())) {
-            if (Panel->isEnabled()) {
-                DisplayClick();
-            }
+            Perform(commands::Command::TimeDisplay);
             return true;
         }
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <random>
 
+#include "main/WindowCommands.h"
+
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -102,6 +104,8 @@ public:
     // kept to the frame; a held skip ends on a whole second.
     int SkipFrames = 0;
     bool SkipForward = false;
+    // Play stopped by Pause: Play resumes there, and Stop is still open.
+    bool DrivePaused = false;
 
     // The random order's generator, seeded from the clock by FormCreate.
     std::mt19937 RandomGenerator;
@@ -175,6 +179,22 @@ public:
     // played as one range; with Repeat Track on, the item's own track.
     uint32_t RunEnd(int index) const;
 
+    // Which commands are open: the one place every way in asks (buttons, menu items and
+    // shortcuts, the tray and the desktop's media controls), and the controls set from it.
+    commands::State CommandState() const;
+    bool CommandOpen(commands::Command command) const;
+    void UpdateCommands();
+    // Runs the command's handler when it is open and the drive still holds the disc it works
+    // on; true when it ran.
+    bool Perform(commands::Command command);
+    // A disc is loaded and shown (not while a load runs).
+    bool DiscShown() const;
+    // The drive still holds the disc the window shows (same tracks, same lengths).
+    bool SameDiscInDrive();
+    // Before a command on the shown disc: when the disc has left or another has taken its
+    // place, the window follows the drive (no-disc state, or a new load) and answers false.
+    bool DriveHoldsShownDisc();
+
     // Starts the disc load worker.
     void StartDiscLoad();
     // True while a disc load worker runs.
@@ -201,6 +221,10 @@ private:
     void ShowEmptyTexts();
     // The disc has left the drive: the window goes to its no-disc state and reopens the drive.
     void DiscGone();
+    // Another disc is in the drive: it is loaded afresh (a data disc gives the no-disc state).
+    void DiscReplaced();
+    // The poll's load of a disc found in the drive.
+    void LoadFoundDisc();
     // Ends the program as a player error or a missing drive does: no close steps follow.
     void EndProgramNow();
     QString SelectedDriveRoot() const;
@@ -225,6 +249,8 @@ private:
     int TrackSeconds(int track) const;
     uint32_t EndOfTrack(int track) const;
     void ShowTrackLength(int track);
+    // The display during a held skip: the skip position as elapsed time.
+    void ShowSkipPosition();
     // Runs the play clock's tick once to bring the display up to date. A refresh may follow
     // the last tick within one frame, so it never takes a standing position for a track's end.
     void RefreshDisplay();

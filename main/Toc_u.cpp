@@ -24,6 +24,7 @@
 using namespace mci;
 
 QPointer<Toc> LastToc;
+std::function<void()> LoadStepGate;
 
 namespace {
 
@@ -56,6 +57,9 @@ void Toc::Ui(const std::function<void()>& step) {
     if (QThread::currentThread() == main->thread()) {
         step();
         return;
+    }
+    if (LoadStepGate) {
+        LoadStepGate();
     }
     QMetaObject::invokeMethod(
         main, [&step] { step(); }, Qt::BlockingQueuedConnection);
@@ -98,6 +102,9 @@ void Toc::Execute() {
     Ui([&] { main->Timer1->stop(); });
     Ui([&] { DisableForLoad(*main); });
 
+    if (DiscLeft(player)) {
+        return;
+    }
     // 3. The table of contents, the identifier and the names; leaves the device in MSF format.
     if (!player->LoadDisc()) {
         EndWithoutDisc(player);
@@ -116,85 +123,119 @@ void Toc::Execute() {
     player->SetTimeFormat(MCI_FORMAT_TMSF);
 
     // 7. Random order shuffles the new track list.
-    bool random = false;
-    Ui([&] { random = main->RandomOrder->isChecked(); });
-    if (random) {
-        Ui([&] { main->ShuffleTracks(); });
+    if (!WithDisc([&] {
+            if (main->RandomOrder->isChecked()) {
+                main->ShuffleTracks();
+            }
+        })) {
+        return;
     }
 
     // 8. How the disc starts.
     bool playOnInsert = false;
-    Ui([&] { playOnInsert = PlayOnInsert; });
-    if (playOnInsert || player->GetMode() == MCI_MODE_PLAY) {
+    bool playing = false;
+    uint32_t p = 0;
+    if (!WithDisc([&] {
+            playOnInsert = PlayOnInsert;
+            playing = player->GetMode() == MCI_MODE_PLAY;
+            if (playOnInsert || playing) {
+                p = player->GetPosition();
+            }
+        })) {
+        return;
+    }
+    if (playOnInsert || playing) {
         // With PlayOnInsert: from where the drive stands to the end of that track's run of
         // items (the tracks that follow it in the list and on the disc). Without, the drive is
         // already playing (an earlier run left it so): it goes on and ends with that run.
-        const uint32_t p = player->GetPosition();
         const uint8_t t = TmsfTrack(p);
-        uint32_t e = 0;
-        Ui([&] {
-            main->CurrentTrack = t;
-            SelectTrack(t);
-            const int item = main->List->currentIndex();
-            e = ItemTrack(*main->List, item) == t ? main->RunEnd(item) : player->TrackEnd(t);
-        });
-        if (playOnInsert) {
-            player->PlayRange(p, e);
-        } else {
-            player->PlayTo(e);
+        if (!WithDisc([&] {
+                main->CurrentTrack = t;
+                SelectTrack(t);
+                const int item = main->List->currentIndex();
+                const uint32_t e =
+                    ItemTrack(*main->List, item) == t ? main->RunEnd(item) : player->TrackEnd(t);
+                if (playOnInsert) {
+                    player->PlayRange(p, e);
+                } else {
+                    player->PlayTo(e);
+                }
+                // The play set its controls; they stay closed until the load has ended.
+                main->UpdateCommands();
+                main->IsPlaying = true;
+                main->Timer->start();
+            })) {
+            return;
         }
-        Ui([&] {
-            main->IsPlaying = true;
-            main->Timer->start();
-        });
     } else {
-        player->SetControls(true, false, false, true, true, true, true, true);
-        bool listed = false;
-        int first = 0;
-        Ui([&] {
-            QComboBox& list = *main->List;
-            if (list.count() > 0) {
-                const QSignalBlocker quiet(list);
-                list.setCurrentIndex(0);
-                main->CurrentTrack = ItemTrack(list, 0);
-                listed = true;
-                first = main->CurrentTrack;
-            }
-        });
         // The drive may stand anywhere on the disc (stopped mid-disc by an earlier run or by
         // another program); it waits at the start of the first item's track, as after Stop,
         // so that Play plays that track and the display shows where play will begin.
-        if (listed) {
-            player->SeekTo(MakeTmsf(static_cast<uint32_t>(first), 0, 0, 0));
+        if (!WithDisc([&] {
+                QComboBox& list = *main->List;
+                if (list.count() > 0) {
+                    const QSignalBlocker quiet(list);
+                    list.setCurrentIndex(0);
+                    main->CurrentTrack = ItemTrack(list, 0);
+                    player->SeekTo(MakeTmsf(static_cast<uint32_t>(main->CurrentTrack), 0, 0, 0));
+                }
+                main->TimerTimer();
+            })) {
+            return;
         }
-        Ui([&] { main->TimerTimer(); });
     }
 
     // 9. The title alone, without "nn) ".
     Ui([&] { main->List->setToolTip(main->List->currentText().mid(4)); });
 
-    // 10. The CDDB commands need a valid e-mail address.
+    // 10, 11, 12, 13. The commands open as the window's state says: the transport as the
+    // disc starts, the CDDB commands with a valid e-mail address, and the rest with the disc;
+    // or, when the display refresh found the disc gone, Eject alone.
     Ui([&] {
-        const bool valid = IsValidEMail(EMail);
-        main->RetrievefromCDDB1->setEnabled(valid);
-        main->SubmittoCDDB1->setEnabled(valid);
+        main->Timer1->start();
+        GiveBack();
+        FocusDriveLetters(*main);
     });
+}
 
-    // 11. The controls come back.
+void Toc::GiveBack() {
+    ended = true;
+    main->UpdateCommands();
+}
+
+bool Toc::WithDisc(const std::function<void()>& step) {
+    bool there = false;
     Ui([&] {
-        main->DriveLetters->setEnabled(true);
-        main->List->setEnabled(true);
-        for (QAction* item :
-             {main->Contents1, main->SpecialInformation1, main->TrackTimeElapsed,
-              main->TrackTimeRemaining, main->PlayList1, main->RandomOrder, main->Exit1}) {
-            item->setEnabled(true);
+        there = main->Player->GetMediaPresent() && main->SameDiscInDrive();
+        if (there) {
+            step();
         }
-        main->Panel->setEnabled(true);
     });
+    if (!there) {
+        EndDiscLeft(main->Player);
+    }
+    return there;
+}
 
-    // 12, 13. The disc poll again, and the focus on the drive selector.
-    Ui([&] { main->Timer1->start(); });
-    Ui([&] { FocusDriveLetters(*main); });
+bool Toc::DiscLeft(TCdPlayer* player) {
+    bool left = false;
+    // The poll saw an audio disc; another may have taken its place since.
+    Ui([&] { left = !player->GetMediaPresent() || !player->IsFirstTrackAudio(); });
+    if (left) {
+        EndDiscLeft(player);
+    }
+    return left;
+}
+
+void Toc::EndDiscLeft(TCdPlayer* player) {
+    player->SetTimeFormat(MCI_FORMAT_TMSF);
+    Ui([&] {
+        main->ShowNoDisc();
+        main->DiscState = 1;
+        main->Timer1->start();
+        GiveBack();
+        FocusDriveLetters(*main);
+    });
 }
 
 void Toc::EndWithoutDisc(TCdPlayer* player) {
@@ -206,9 +247,8 @@ void Toc::EndWithoutDisc(TCdPlayer* player) {
         main->Eject->setToolTip(QStringLiteral("Eject"));
         main->Eject1->setText(QStringLiteral("&Eject"));
         main->DiscState = -1;
-        main->DriveLetters->setEnabled(true);
-        main->Exit1->setEnabled(true);
         main->Timer1->start();
+        GiveBack();
         FocusDriveLetters(*main);
     });
 }

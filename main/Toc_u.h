@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +19,8 @@ class Toc : public QThread {
 public:
     // Starts at once; the object deletes itself when its body has returned.
     explicit Toc(TMain* main);
+    // The worker has given the window back (its thread may still be ending).
+    bool Ended() const { return ended; }
 
 protected:
     void run() override;  // Execute
@@ -30,10 +33,24 @@ private:
     void SelectTrack(uint8_t track);
     // The disc cannot be held: the window shows it as a disc it cannot play.
     void EndWithoutDisc(TCdPlayer* player);
+    // The disc left the drive, or another took its place, while it loaded: the window shows
+    // no disc and the poll loads whatever the drive holds next.
+    bool DiscLeft(TCdPlayer* player);
+    void EndDiscLeft(TCdPlayer* player);
+    // One step on the UI thread that needs the loaded disc: run only while the drive still
+    // holds it, else the load ends as above. False when it ended.
+    bool WithDisc(const std::function<void()>& step);
+    // UI thread: the window is the user's again.
+    void GiveBack();
     TMain* main;
+    std::atomic<bool> ended{false};
 };
 
 void DisableForLoad(TMain& main);
 
 // The worker most recently started (null once it has ended).
 extern QPointer<Toc> LastToc;
+
+// When set, called on the worker's thread before each step it hands to the UI thread, so a
+// test can hold a load between two steps and act on the window meanwhile.
+extern std::function<void()> LoadStepGate;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
@@ -15,6 +17,7 @@
 #include "BuildSettings.h"
 #include "WindowFixture.h"
 #include "database/misc_u.h"
+#include "platform/cdrom/Clock.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/drives/DriveLetters.h"
@@ -82,6 +85,8 @@ private slots:
     void randomOrder();
     void heldSkip_data();
     void heldSkip();
+    void heldSkipPastATrackTheListLacks_data();
+    void heldSkipPastATrackTheListLacks();
     void ejectAndClose();
     void discPulledWhilePlaying_data();
     void discPulledWhilePlaying();
@@ -695,6 +700,64 @@ void TestPlayback::heldSkip() {
                  .arg(TwoDigits(track), TwoDigits(value / 60), TwoDigits(value % 60)));
 }
 
+void TestPlayback::heldSkipPastATrackTheListLacks_data() {
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("playsOn");
+    QTest::newRow("stays at the track's end") << false << "(03) 04:10" << false;
+    QTest::newRow("wraps to the first item") << true << "(01) 00:39" << true;
+}
+
+void TestPlayback::heldSkipPastATrackTheListLacks() {
+    QFETCH(bool, continuous);
+    QFETCH(QString, shown);
+    QFETCH(bool, playsOn);
+    Window window;
+    CreateDrive('E', LongDisc());
+    CreateDrive('F', LongDisc());
+    QVERIFY(window.open());
+    // The disc's entry names one track of four.
+    const QString id = window->Player->DiscId;
+    const QString folder = DefaultDatabaseFolder();
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("misc")));
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(folder + QStringLiteral("Where.txt"), id.toLatin1() + " misc\r\n"));
+    QVERIFY(write(folder + QStringLiteral("misc/") + id,
+                  "# xmcd\r\n#\r\n# Revision: 0\r\n#\r\nDISCID=" + id.toLatin1() +
+                      "\r\nDTITLE=Someone / Something\r\nTTITLE0=One\r\n"));
+    // Drive F: plays track 3, which the list will lack; the window takes the play over.
+    QVERIFY(cdrom::VirtualDrive::change('F', [](cdrom::VirtualState& s) {
+                const cdrom::Toc& toc = s.disc->toc;
+                s.mode = AudioState::Playing;
+                s.position = toc.tracks[2].start;
+                s.rangeEnd = toc.tracks[3].start;
+                s.playStartMs = cdrom::NowMs();
+                return cdrom::Error::None;
+            }) == cdrom::Error::None);
+    window->DriveLetters->setCurrentIndex(1);
+    emit window->DriveLetters->activated(1);
+    QVERIFY(window.waitForLoad());
+    QCOMPARE(window->List->count(), 1);
+    QCOMPARE(window->CurrentTrack, 3);
+    window->ContiniousPlay->setChecked(continuous);
+
+    QTest::mousePress(window->Skip_Forwards, Qt::LeftButton);
+    QVERIFY(window->Timer2->isActive());
+    for (int i = 0; i < 290; ++i) {
+        window->Timer2Timer();
+    }
+    QCOMPARE(window.display(), shown);
+    QTest::mouseRelease(window->Skip_Forwards, Qt::LeftButton);
+    QVERIFY2(!ui::Recorded().ended, qPrintable(ui::Recorded().messages.join(QLatin1Char('/'))));
+    QVERIFY(!window->Timer2->isActive());
+    window.seconds(2);
+    QVERIFY(!ui::Recorded().ended);
+    QCOMPARE(DriveState('F').mode == AudioState::Playing, playsOn);
+}
+
 void TestPlayback::ejectAndClose() {
     Window window;
     CreateDrive('E', cdrom::DemoDisc());
@@ -710,7 +773,9 @@ void TestPlayback::ejectAndClose() {
     QCOMPARE(window->Eject->toolTip(), QStringLiteral("Close"));
     QCOMPARE(window->Eject1->text(), QStringLiteral("Close"));
     QVERIFY(DriveState('E').trayOpen);
-    QCOMPARE(window->DiscState, -1);  // the poll notices the disc leaving
+    // The window shows no disc: whatever the poll finds next is a new disc, even when the
+    // door closes before the poll has seen it open.
+    QCOMPARE(window->DiscState, 1);
     window->Timer1Timer();
     QCOMPARE(window->DiscState, 1);
     QVERIFY(!window->IsLoading());

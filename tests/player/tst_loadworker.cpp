@@ -86,7 +86,8 @@ private:
 
     void WaitLoaded() {
         QTRY_VERIFY_WITH_TIMEOUT(!main->IsLoading(), 20'000);
-        QVERIFY(LastToc.isNull());
+        // The worker goes once its thread has ended, after it gave the window back.
+        QTRY_VERIFY(LastToc.isNull());
         QCOMPARE(ui::Recorded().messages, QStringList{});
     }
 
@@ -432,7 +433,8 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&] {
             // Once the worker has disabled the window and before it gives it back.
-            if (seen || !main->IsLoading() || main->Exit1->isEnabled()) {
+            if (seen || !main->IsLoading() || main->Exit1->isEnabled() ||
+                main->Timer1->isActive()) {
                 return;
             }
             seen = true;

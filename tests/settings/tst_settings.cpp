@@ -32,6 +32,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
+#include "support/TestDiscs.h"
 #include "support/WindowTestEnv.h"
 
 namespace {
@@ -737,10 +738,12 @@ void TestSettings::introLengthShownAndStored() {
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
     WindowTestEnv env;
     env.removeSettings();
-    MakeDrives(QStringLiteral("E"));
+    // The CDDB commands work on a disc: the drive holds one.
+    QVERIFY(cdrom::VirtualDrive::create('E', DiscOfLengths({30 * 75, 40 * 75}), 0));
     StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}});
     Seen seen;
     auto window = StartWindow(seen);
+    QTRY_VERIFY(!window->IsLoading());
     TPref pref(window.get());
     QVERIFY(pref.Button_Refresh->isEnabled());
     QVERIFY(window->RetrievefromCDDB1->isEnabled());

@@ -1,0 +1,209 @@
+// The main window's commands: which are open in the window's state, the controls set from
+// that, and the check that the drive still holds the disc a command works on.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QTimer>
+#include <QToolButton>
+
+#include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "main/Toc_u.h"
+#include "platform/mci/Mci.h"
+#include "player/CdPlayer.h"
+
+using commands::Command;
+using commands::State;
+
+State TMain::CommandState() const {
+    if (IsLoading()) {
+        return State::Loading;
+    }
+    if (!DiscShown()) {
+        return State::NoDisc;
+    }
+    if (Timer2->isActive()) {
+        return State::Skipping;
+    }
+    if (IsPlaying) {
+        return State::Playing;
+    }
+    return DrivePaused ? State::Paused : State::Stopped;
+}
+
+bool TMain::CommandOpen(Command command) const {
+    commands::Context context;
+    context.state = CommandState();
+    context.lastItemSelected = List->currentIndex() == List->count() - 1;
+    context.continuousPlay = ContiniousPlay->isChecked();
+    context.validEMail = IsValidEMail(EMail);
+    return commands::IsOpen(command, context);
+}
+
+void TMain::UpdateCommands() {
+    const auto open = [this](Command command) { return CommandOpen(command); };
+    const struct {
+        Command command;
+        QWidget* button;
+        QAction* item;
+    } controls[] = {
+        {Command::Play, Play, Play1},
+        {Command::Pause, Pause, Pause1},
+        {Command::Stop, Stop, Stop1},
+        {Command::Eject, Eject, Eject1},
+        {Command::Next, Next_Track, Next_Track1},
+        {Command::Previous, Previous_Track, Previous_Track1},
+        {Command::SkipForwards, Skip_Forwards, nullptr},
+        {Command::SkipBackwards, Skip_Backwards, nullptr},
+        {Command::TrackList, List, nullptr},
+        {Command::TimeDisplay, Panel, TrackTimeElapsed},
+        {Command::TimeDisplay, nullptr, TrackTimeRemaining},
+        {Command::RandomOrder, nullptr, RandomOrder},
+        {Command::PlayList, nullptr, PlayList1},
+        {Command::Contents, nullptr, Contents1},
+        {Command::SpecialInformation, nullptr, SpecialInformation1},
+        {Command::Retrieve, nullptr, RetrievefromCDDB1},
+        {Command::Submit, nullptr, SubmittoCDDB1},
+        {Command::DriveSelector, DriveLetters, nullptr},
+        {Command::Exit, nullptr, Exit1},
+    };
+    for (const auto& control : controls) {
+        const bool on = open(control.command);
+        if (control.button) {
+            control.button->setEnabled(on);
+        }
+        if (control.item) {
+            control.item->setEnabled(on);
+        }
+    }
+}
+
+bool TMain::Perform(Command command) {
+    if (programEnded || !CommandOpen(command)) {
+        return false;
+    }
+    if (commands::NeedsDisc(command) && !DriveHoldsShownDisc()) {
+        UpdateCommands();
+        return false;
+    }
+    switch (command) {
+        case Command::Play:
+            PlayClick();
+            break;
+        case Command::Pause:
+            PauseClick();
+            break;
+        case Command::Stop:
+            StopClick();
+            break;
+        case Command::Eject:
+            EjectClick();
+            break;
+        case Command::Next:
+            Next_TrackClick();
+            break;
+        case Command::Previous:
+            Previous_TrackClick();
+            break;
+        case Command::TrackList:
+            ListChange();
+            break;
+        case Command::TimeDisplay:
+            DisplayClick();
+            break;
+        case Command::RandomOrder:
+            RandomOrderClick();
+            break;
+        case Command::PlayList:
+            PlayList1Click();
+            break;
+        case Command::Contents:
+            Contents1Click();
+            break;
+        case Command::SpecialInformation:
+            SpecialInformation1Click();
+            break;
+        case Command::Retrieve:
+            RetrievefromCDDB1Click();
+            break;
+        case Command::Submit:
+            SubmittoCDDB1Click();
+            break;
+        case Command::DriveSelector:
+            DriveLettersChange();
+            break;
+        case Command::Exit:
+            Exit1Click();
+            break;
+        case Command::SkipForwards:
+        case Command::SkipBackwards:
+            // Pressed and released on their buttons (see eventFilter).
+            return false;
+    }
+    UpdateCommands();
+    return true;
+}
+
+bool TMain::DiscShown() const {
+    return !IsLoading() && List->count() > 0;
+}
+
+bool TMain::SameDiscInDrive() {
+    const uint8_t count = Player->GetTrackCount();
+    if (count != Player->TrackCount || count == 0) {
+        return false;
+    }
+    for (const uint8_t t : {uint8_t{1}, count}) {
+        const uint32_t l = Player->GetTrackLength(t);
+        const TrackTime& known = Player->TrackLengths[t];
+        if (mci::MsfMinute(l) != known.Minute || mci::MsfSecond(l) != known.Second ||
+            mci::MsfFrame(l) != (known.Frames & 0xFF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TMain::DriveHoldsShownDisc() {
+    if (!DiscShown()) {
+        return true;
+    }
+    if (!Player->GetMediaPresent()) {
+        DiscGone();
+        return false;
+    }
+    if (!SameDiscInDrive()) {
+        DiscReplaced();
+        return false;
+    }
+    return true;
+}
+
+void TMain::DiscReplaced() {
+    if (Player->IsFirstTrackAudio()) {
+        LoadFoundDisc();
+        return;
+    }
+    // A data disc: the window shows no disc, and the poll leaves it so.
+    ShowNoDisc();
+    Eject->setToolTip(QStringLiteral("Eject"));
+    Eject1->setText(QStringLiteral("&Eject"));
+    DiscState = 1;
+    UpdateCommands();
+}
+
+void TMain::LoadFoundDisc() {
+    Timer->stop();
+    Timer2->stop();
+    Eject->setToolTip(QStringLiteral("Eject"));
+    Eject1->setText(QStringLiteral("&Eject"));
+    DiscState = -1;
+    Player->Drive = SelectedDriveRoot();
+    Player->OpenDevice();
+    IsPlaying = false;
+    DrivePaused = false;
+    // The list of another disc would be taken for a play list of this one.
+    List->clear();
+    StartDiscLoad();
+}

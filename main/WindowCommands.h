@@ -1,0 +1,51 @@
+#pragma once
+// Which of the main window's commands are open in which state of the window. Every way in to a
+// command (its button, its menu item and shortcut, the tray, the desktop's media controls)
+// asks here, and the window enables its controls from the same answer, so nothing reaches the
+// drive in a state where the drive would refuse it.
+
+namespace commands {
+
+enum class Command {
+    Play,
+    Pause,
+    Stop,
+    Eject,
+    Next,
+    Previous,
+    SkipForwards,
+    SkipBackwards,
+    TrackList,    // picking an item
+    TimeDisplay,  // the display click and the two time mode items
+    RandomOrder,
+    PlayList,
+    Contents,
+    SpecialInformation,
+    Retrieve,
+    Submit,
+    DriveSelector,
+    Exit,
+};
+
+enum class State {
+    NoDisc,   // no disc, a data disc, or the door open
+    Loading,  // the load worker has the window
+    Stopped,
+    Playing,
+    Paused,
+    Skipping,  // a skip button is held
+};
+
+struct Context {
+    State state = State::NoDisc;
+    bool lastItemSelected = false;
+    bool continuousPlay = true;
+    bool validEMail = false;
+};
+
+bool IsOpen(Command command, const Context& context);
+
+// The commands that need the disc the window shows (the rest work without one).
+bool NeedsDisc(Command command);
+
+}  // namespace commands
