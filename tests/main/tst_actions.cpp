@@ -1,0 +1,124 @@
+// The window under random actions: every user action and outside event, drawn at random, with
+// the window's rules checked after each. Failing sequences found on the way are kept below as
+// fixed cases.
+
+#include <QtTest>
+
+#include "ActionRun.h"
+
+Q_DECLARE_METATYPE(actiontest::Action)
+
+using namespace actiontest;
+
+namespace {
+
+int FromEnvironment(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+}  // namespace
+
+class TestActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void foundSequences_data();
+    void foundSequences();
+    void randomActions();
+};
+
+void TestActions::foundSequences_data() {
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<std::vector<Action>>("actions");
+    // The window starts stopped at the first track of drive E: (four tracks); F: holds a disc
+    // of three. A load runs only as far as LoadStep lets it.
+    using A = std::vector<Action>;
+    QTest::newRow("held skip, the disc leaves and the poll finds it gone")
+        << 1u << A{{Act::SkipForwardsPress, 0}, {Act::Wait, 200},      {Act::DriveEject, 0},
+                   {Act::Wait, 2100},           {Act::SkipRelease, 0}, {Act::DriveClose, 0},
+                   {Act::Wait, 4100},           {Act::LoadStep, 40},   {Act::Wait, 1000}};
+    QTest::newRow("held skip, Ctrl+E") << 1u
+                                       << A{{Act::SkipForwardsPress, 0},
+                                            {Act::Wait, 200},
+                                            {Act::EjectKey, 0},
+                                            {Act::SkipRelease, 0},
+                                            {Act::Wait, 1000}};
+    QTest::newRow("Ctrl+E during a load the poll started")
+        << 1u
+        << A{{Act::DriveEject, 0}, {Act::Wait, 2100},   {Act::DriveClose, 0}, {Act::Wait, 2100},
+             {Act::EjectKey, 0},   {Act::LoadStep, 40}, {Act::Wait, 3000}};
+    QTest::newRow("Random Order during the load after a drive change")
+        << 1u << A{{Act::PickDrive, 1}, {Act::RandomItem, 0}, {Act::RemoteShuffle, 1},
+                   {Act::LoadStep, 5},  {Act::RandomItem, 0}, {Act::LoadStep, 40}};
+    QTest::newRow("Eject and Close within half a second") << 1u
+                                                          << A{{Act::EjectKey, 0},
+                                                               {Act::Wait, 400},
+                                                               {Act::EjectKey, 0},
+                                                               {Act::Wait, 2100},
+                                                               {Act::LoadStep, 40}};
+    QTest::newRow("the disc leaves before the load's display refresh") << 1u
+                                                                       << A{{Act::PickDrive, 1},
+                                                                            {Act::LoadStep, 8},
+                                                                            {Act::DriveEject, 0},
+                                                                            {Act::LoadStep, 40},
+                                                                            {Act::Wait, 2100}};
+    QTest::newRow("another disc put into the closed drive")
+        << 1u << A{{Act::InsertDisc, 1}, {Act::Wait, 2100}, {Act::LoadStep, 40}};
+    QTest::newRow("another disc put in while playing")
+        << 1u
+        << A{{Act::PlayButton, 0}, {Act::Wait, 1000},    {Act::InsertDisc, 2}, {Act::Wait, 1000},
+             {Act::LoadStep, 40},  {Act::NextButton, 0}, {Act::Wait, 3000}};
+    // Found by the random runs.
+    QTest::newRow("a command on a disc the window has not reloaded") << 1u
+                                                                     << A{{Act::InsertDisc, 2},
+                                                                          {Act::RemotePlayPause, 0},
+                                                                          {Act::LoadStep, 6},
+                                                                          {Act::LoadStep, 7},
+                                                                          {Act::RemoteNext, 0}};
+    QTest::newRow("the tray opened and closed between two polls, then a skip")
+        << 3u
+        << A{{Act::RemoteShuffle, 1},
+             {Act::DriveEject, 0},
+             {Act::DriveClose, 0},
+             {Act::DisplayClick, 0},
+             {Act::SkipBackwardsPress, 0}};
+    QTest::newRow("a skip right after picking a track while playing")
+        << 1u
+        << A{{Act::SkipForwardsPress, 0},
+             {Act::SkipRelease, 0},
+             {Act::PickItem, 5},
+             {Act::SkipBackwardsPress, 0}};
+    QTest::newRow("the skip's release after the drive's own eject")
+        << 1u << A{{Act::SkipForwardsPress, 0}, {Act::DriveEject, 0}, {Act::SkipRelease, 0}};
+    QTest::newRow("a data disc put in while its load begins")
+        << 9u
+        << A{{Act::EjectKey, 0}, {Act::EjectButton, 0}, {Act::Wait, 2147},   {Act::InsertDisc, 3},
+             {Act::LoadStep, 4}, {Act::LoadStep, 7},    {Act::PlayButton, 0}};
+    QTest::newRow("the disc taken out during a load")
+        << 1u
+        << A{{Act::DriveEject, 0}, {Act::Wait, 1460},  {Act::PreviousKey, 0}, {Act::DriveClose, 0},
+             {Act::Wait, 1058},    {Act::LoadStep, 8}, {Act::Wait, 361},      {Act::LoadStep, 3},
+             {Act::RemoveDisc, 0}, {Act::LoadStep, 40}};
+}
+
+void TestActions::foundSequences() {
+    QFETCH(uint, seed);
+    QFETCH(std::vector<Action>, actions);
+    const Outcome o = Replay(seed, actions);
+    QVERIFY2(!o.failed, qPrintable(o.what));
+}
+
+void TestActions::randomActions() {
+    // A few hundred seeds of a few thousand actions; the build sets fewer under the sanitizers.
+    const int seeds = FromEnvironment("ONDRIX_ACTION_SEEDS", 200);
+    const int steps = FromEnvironment("ONDRIX_ACTION_STEPS", 2000);
+    const uint32_t first = static_cast<uint32_t>(FromEnvironment("ONDRIX_ACTION_FIRST_SEED", 1));
+    QString report;
+    const Outcome o = ExploreSeeds(first, seeds, steps, &report);
+    QVERIFY2(!o.failed, qPrintable(report));
+}
+
+QTEST_MAIN(TestActions)
+#include "tst_actions.moc"
