@@ -180,6 +180,8 @@ void TP_List::B_OkClick() {
         Owner->ListChange();
     } else {
         Owner->UpdateNextButton();
+        // The play under way ends where the new list's run ends.
+        Owner->PlayOnThroughRun(true);
     }
 
     int total = 0;

@@ -58,12 +58,23 @@ uint32_t TMain::RunEnd(int index) const {
     return EndOfTrack(ItemNumber(last));
 }
 
+uint32_t TMain::CurrentRunEnd() const {
+    // The list may lack the current track (an entry with fewer titles than the disc has
+    // tracks): the run is then that track alone.
+    const int i = List->currentIndex();
+    return ItemNumber(i) == CurrentTrack ? RunEnd(i) : EndOfTrack(CurrentTrack);
+}
+
 void TMain::PlaySelected() {
-    Player->PlayRange(mci::MakeTmsf(CurrentTrack, 0, 0, 0), RunEnd(List->currentIndex()));
+    Player->PlayRange(mci::MakeTmsf(CurrentTrack, 0, 0, 0), CurrentRunEnd());
 }
 
 void TMain::PlayOnThroughRun(bool endMoved) {
-    const uint32_t end = RunEnd(List->currentIndex());
+    // Only while the window plays the disc it shows (Repeat Track can be chosen at any time).
+    if (CommandState() != commands::State::Playing || !DriveHoldsShownDisc()) {
+        return;
+    }
+    const uint32_t end = CurrentRunEnd();
     if (!endMoved && end == EndOfTrack(CurrentTrack)) {
         return;  // the drive plays to this end already
     }
@@ -106,7 +117,16 @@ void TMain::PlayClick() {
     IsPlaying = true;
     DrivePaused = false;
     Timer->start();
-    const int t = SelectedNumber();
+    // The selected item's track plays; a current track the list lacks (a play taken over on
+    // a disc whose entry names fewer tracks) plays on instead.
+    bool listed = false;
+    for (int i = 0; i < List->count(); ++i) {
+        listed = listed || ItemNumber(i) == CurrentTrack;
+    }
+    if (listed || CurrentTrack < 1 || CurrentTrack > Player->TrackCount) {
+        CurrentTrack = SelectedNumber();
+    }
+    const int t = CurrentTrack;
     // From where the drive stands: after Pause this resumes at the paused place. A drive left
     // in another track (paused there by an earlier run, say) starts the selected track from its
     // beginning instead of asking for a range that ends before it begins.
@@ -114,7 +134,7 @@ void TMain::PlayClick() {
     if (mci::TmsfTrack(from) != t) {
         from = mci::MakeTmsf(t, 0, 0, 0);
     }
-    Player->PlayRange(from, RunEnd(List->currentIndex()));
+    Player->PlayRange(from, CurrentRunEnd());
 }
 
 void TMain::PauseClick() {
@@ -313,7 +333,7 @@ void TMain::SkipEnd() {
     if (lastLength > SkipPosition || last != CurrentTrack) {
         // A skip ends in playback, whatever the drive did before it.
         Player->PlayRange(mci::MakeTmsf(CurrentTrack, SkipPosition / 60, SkipPosition % 60, frames),
-                          RunEnd(List->currentIndex()));
+                          CurrentRunEnd());
         IsPlaying = true;
         DrivePaused = false;
         Timer->start();

@@ -195,6 +195,11 @@ public:
     // place, the window follows the drive (no-disc state, or a new load) and answers false.
     bool DriveHoldsShownDisc();
 
+    // A play under way goes on to the end of the selected item's run (the drive carries on
+    // from where it is heard, without a break); endMoved: the run's end may have moved since
+    // the play began (a new list, Repeat Track).
+    void PlayOnThroughRun(bool endMoved = false);
+
     // Starts the disc load worker.
     void StartDiscLoad();
     // True while a disc load worker runs.
@@ -236,12 +241,10 @@ private:
     void RefreshListHint();
     // A new order of the list: the first item becomes current, its track plays if asked.
     void StartAtFirstItem(bool play);
+    // The run of the current track: from the selected item when it names that track.
+    uint32_t CurrentRunEnd() const;
     // Plays the selected item's track from its start through its run.
     void PlaySelected();
-    // A play under way goes on to the end of the selected item's run (the drive carries on
-    // from where it is heard, without a break); endMoved: the run's end may have moved since
-    // the play began.
-    void PlayOnThroughRun(bool endMoved = false);
     // The drive has played on into track: when that is the next item's, within the run, the
     // selection follows it and true is returned.
     bool FollowRun(int track);

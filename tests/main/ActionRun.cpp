@@ -580,7 +580,7 @@ void World::act(const Action& a) {
         case Act::TrackEnd: {
             const cdrom::VirtualState s = windowtest::DriveState(chosen());
             if (s.mode == cdrom::AudioState::Playing) {
-                const int32_t left = s.rangeEnd - s.positionAt(now);
+                const int32_t left = s.rangeEnd - s.positionAt(window.clock().now());
                 pass(int64_t{std::max(0, left)} * 1000 / FramesPerSecond + 20);
             } else {
                 pass(PlayClockMs);
@@ -821,15 +821,24 @@ bool World::checkDrive(QString& why) {
         return false;
     }
     if (shown && s.mode == cdrom::AudioState::Playing) {
-        const int track = std::max(1, s.disc->toc.trackAt(s.positionAt(now)));
+        const int track = std::max(1, s.disc->toc.trackAt(s.positionAt(window.clock().now())));
         if (!m.IsPlaying || !m.Timer->isActive()) {
             why = QStringLiteral("the drive plays, the window does not know");
             return false;
         }
-        if (track != m.CurrentTrack) {
-            why = QStringLiteral("the drive plays track %1, the window's current track is %2")
+        // Consecutive items play as one range: until the next tick the drive may already be
+        // in the next item's track.
+        const int next = m.List->currentIndex() + 1 < m.List->count()
+                             ? m.List->itemText(m.List->currentIndex() + 1).left(2).toInt()
+                             : 0;
+        // A new list or Repeat Track may end the run there; the next tick follows.
+        if (track != m.CurrentTrack && track != next && track != m.CurrentTrack + 1) {
+            why = QStringLiteral(
+                      "the drive plays track %1, the window's current track is %2 "
+                      "(display %3)")
                       .arg(track)
-                      .arg(m.CurrentTrack);
+                      .arg(m.CurrentTrack)
+                      .arg(m.Display->text());
             return false;
         }
     }

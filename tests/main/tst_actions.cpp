@@ -96,6 +96,15 @@ void TestActions::foundSequences_data() {
         << 9u
         << A{{Act::EjectKey, 0}, {Act::EjectButton, 0}, {Act::Wait, 2147},   {Act::InsertDisc, 3},
              {Act::LoadStep, 4}, {Act::LoadStep, 7},    {Act::PlayButton, 0}};
+    QTest::newRow("a play list installed while consecutive tracks play as one")
+        << 187u << A{{Act::RandomItem, 0},  {Act::RepeatItem, 0},    {Act::RepeatItem, 0},
+                     {Act::EjectKey, 0},    {Act::RepeatItem, 0},    {Act::EjectKey, 0},
+                     {Act::RepeatItem, 0},  {Act::Wait, 2174},       {Act::RepeatItem, 0},
+                     {Act::RepeatItem, 0},  {Act::LoadStep, 7},      {Act::LoadStep, 4},
+                     {Act::RandomItem, 0},  {Act::NextButton, 0},    {Act::SkipForwardsPress, 0},
+                     {Act::Wait, 500},      {Act::Wait, 1650},       {Act::Wait, 1450},
+                     {Act::SkipRelease, 0}, {Act::RemoteSeekTo, 26}, {Act::PlayListDialog, 9},
+                     {Act::Wait, 3000}};
     QTest::newRow("the disc taken out during a load")
         << 1u
         << A{{Act::DriveEject, 0}, {Act::Wait, 1460},  {Act::PreviousKey, 0}, {Act::DriveClose, 0},
