@@ -20,7 +20,7 @@ void TMain::ShowImageDrive(QChar letter, bool putIn) {
     // The worker has the drive and the selector until its load is over.
     if (IsLoading()) {
         connect(
-            LastToc, &QObject::destroyed, this,
+            LastToc, &Toc::givenBack, this,
             [this, letter, putIn] { ShowImageDrive(letter, putIn); }, Qt::QueuedConnection);
         return;
     }
@@ -40,7 +40,7 @@ void TMain::ShowImageDrive(QChar letter, bool putIn) {
     DriveLetters->setCurrentIndex(index);
     DriveLettersChange();
     if (IsLoading()) {
-        connect(LastToc, &QObject::destroyed, this, &TMain::PlayWhenLoaded, Qt::QueuedConnection);
+        connect(LastToc, &Toc::givenBack, this, &TMain::PlayWhenLoaded, Qt::QueuedConnection);
     }
 }
 

@@ -201,6 +201,7 @@ void Toc::Execute() {
 void Toc::GiveBack() {
     ended = true;
     main->UpdateCommands();
+    emit givenBack();
 }
 
 bool Toc::WithDisc(const std::function<void()>& step) {

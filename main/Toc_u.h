@@ -22,6 +22,11 @@ public:
     // The worker has given the window back (its thread may still be ending).
     bool Ended() const { return ended; }
 
+signals:
+    // UI thread: the window is the user's again (the worker's thread is about to end).
+    void givenBack();
+
+public:
 protected:
     void run() override;  // Execute
 
