@@ -81,8 +81,12 @@ void SyncFolder(const QString& folder) {
     }
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error,
+bool ReplaceFile(const QString& givenPath, const QByteArray& bytes, QString* error,
                  const Writer& writer) {
+    // A link (a settings file kept with the user's other dot files) stays a link: the file it
+    // points to is the one replaced.
+    const QFileInfo given(givenPath);
+    const QString path = given.isSymLink() ? given.symLinkTarget() : givenPath;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     SweepTemporaries(folder);

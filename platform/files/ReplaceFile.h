@@ -19,7 +19,8 @@ inline constexpr int StaleTemporarySeconds = 300;
 // The step that puts bytes into the open temporary; an empty one writes them all.
 using Writer = std::function<bool(QFileDevice& file, const QByteArray& bytes, QString& error)>;
 
-// Replaces the file at path with bytes, keeping an existing file's permissions. False, with
+// Replaces the file at path with bytes, keeping an existing file's permissions; a link stays
+// a link, and the file it points to is replaced. False, with
 // the reason in *error, when any step fails; the old file is then untouched and no temporary
 // is left.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,

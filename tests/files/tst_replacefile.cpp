@@ -65,6 +65,14 @@ void TestReplaceFile::replacesWholeAndKeepsPermissions() {
     QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(Names(dir.path()), QStringList{QStringLiteral("registry")});
+
+    // Through a link: the link stays, the file it points to is replaced.
+    QTemporaryDir other;
+    const QString link = other.filePath(QStringLiteral("registry"));
+    QVERIFY(QFile::link(path, link));
+    QVERIFY(files::ReplaceFile(link, "third"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadAll(path), QByteArray("third"));
 }
 
 void TestReplaceFile::failedWriteLeavesTheOldFileAlone() {
