@@ -485,8 +485,20 @@ void SplitDiscTitle(const QString& discTitle, QString& artist, QString& title) {
         title.clear();
         return;
     }
-    artist = discTitle.left(slash > 0 ? slash - 1 : 0);
-    title = discTitle.mid(slash + 2);
+    // The character on either side is a whole character, a surrogate pair included: half of
+    // one would not even write back.
+    qsizetype artistEnd = slash > 0 ? slash - 1 : 0;
+    if (artistEnd > 0 && discTitle.at(artistEnd).isLowSurrogate() &&
+        discTitle.at(artistEnd - 1).isHighSurrogate()) {
+        --artistEnd;
+    }
+    qsizetype titleStart = slash + 2;
+    if (discTitle.at(slash + 1).isHighSurrogate() && titleStart < discTitle.size() &&
+        discTitle.at(titleStart).isLowSurrogate()) {
+        ++titleStart;
+    }
+    artist = discTitle.left(artistEnd);
+    title = discTitle.mid(titleStart);
 }
 
 QString EscapeText(const QString& note) {

@@ -181,6 +181,11 @@ private slots:
         QTest::newRow("slash in the title only")
             << QStringLiteral("Various / Side A/B") << QStringLiteral("Various")
             << QStringLiteral("Side A/B");
+        // A character beyond the first plane is two UTF-16 units: both go, or the half left
+        // behind writes back as "?".
+        QTest::newRow("slash between characters beyond the first plane")
+            << QStringLiteral("Ano\U0001F3B5/\U0001F3B6Side") << QStringLiteral("Ano")
+            << QStringLiteral("Side");
         QTest::newRow("wide separator")
             << QStringLiteral("A   /   B") << QStringLiteral("A  ") << QStringLiteral("  B");
     }
