@@ -2,13 +2,17 @@
 // can hold, whose extents cover it frame by frame up to the lead-out and lie within the files
 // the sheet names.
 
+#include <sndfile.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstdint>
+#include <vector>
 
 #include "DiscCheck.h"
 #include "FuzzSupport.h"
+#include "platform/cdrom/AudioFile.h"
 #include "platform/cdrom/CueSheet.h"
 
 using namespace cdrom;
@@ -35,6 +39,24 @@ QByteArray Wave(quint32 frames, quint16 channels = 2) {
     return "RIFF" + Le32(body.size() + bytes) + body + QByteArray(bytes, '\0');
 }
 
+// A FLAC file of so many frames; its audio is longer than the file.
+void WriteFlac(const QString& path, int frames) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    std::vector<short> samples(size_t(frames) * 588 * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = short(i % 3000);
+    }
+    if (!file || sf_writef_short(file, samples.data(), frames * 588) != frames * 588 ||
+        sf_close(file) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
 QString Folder() {
     return fuzz::ScratchFolder() + QStringLiteral("/cue");
 }
@@ -49,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::WriteFile(dir + QStringLiteral("/c.wav"), Wave(120));
     fuzz::WriteFile(dir + QStringLiteral("/mono.wav"), Wave(10, 1));
     fuzz::WriteFile(dir + QStringLiteral("/junk.wav"), "no wave at all");
+    WriteFlac(dir + QStringLiteral("/d.flac"), 90);
     fuzz::WriteFile(dir + QStringLiteral("/sub/Track One.BIN"), QByteArray(30 * BytesPerFrame, 1));
     return 0;
 }
@@ -78,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QFileInfo file(QString::fromStdString(e.file));
         FUZZ_EXPECT(file.isFile() && file.absoluteFilePath().startsWith(Folder()),
                     QStringLiteral("an extent reads \"%1\"").arg(QString::fromStdString(e.file)));
+        // A decoded file's offsets count in its audio, not in its bytes.
+        const int64_t bytes = e.format == AudioFormat::Decoded
+                                  ? AudioFile::open(e.file)->samples() * (BytesPerFrame / 588)
+                                  : file.size();
         FUZZ_EXPECT(
-            e.byteOffset >= 0 && e.byteOffset + int64_t{e.frames - 1} * BytesPerFrame < file.size(),
+            e.byteOffset >= 0 && e.byteOffset + int64_t{e.frames - 1} * BytesPerFrame < bytes,
             QStringLiteral("an extent reads past the end of %1").arg(file.fileName()));
     }
     FUZZ_EXPECT(next == disc->toc.leadout,

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QLocale>
 #include <QtEndian>
 #include <vector>
@@ -78,6 +79,20 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, QString* err
         }
         return nullptr;
     };
+    if (decodable) {
+        *decodable = false;
+    }
+    // Only the kinds a disc is kept in reach the decoder, which would try MP3 and others on
+    // anything else.
+    QFile head(QString::fromStdString(path));
+    if (!head.open(QIODevice::ReadOnly)) {
+        return fail(QStringLiteral("cannot read it (%1)").arg(head.errorString()));
+    }
+    const QByteArray start = head.read(12);
+    head.close();
+    if (!LooksLikeAudioFile(start) && !start.startsWith("ID3")) {
+        return fail(QStringLiteral("not FLAC, WAVE or AIFF audio"));
+    }
     SF_INFO info{};
     auto handle = std::make_unique<Handle>();
     handle->file = sf_open(path.c_str(), SFM_READ, &info);

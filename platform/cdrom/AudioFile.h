@@ -42,7 +42,8 @@ private:
 };
 
 // True when the bytes a file begins with are those of a FLAC, RIFF WAVE, RF64 or AIFF file:
-// audio to decode even where a CUE sheet calls the file raw.
+// audio to decode even where a CUE sheet calls the file raw. (A FLAC file behind an ID3 tag
+// is decoded too, but only where the sheet does not call it raw.)
 bool LooksLikeAudioFile(const QByteArray& head);
 
 }  // namespace cdrom

@@ -250,7 +250,7 @@ void TestCueSheet::malformed_data() {
         << QByteArray("FILE a.bin BINARY\nINDEX 01 00:00:00\n") << "line 2: INDEX before any TRACK";
     QTest::newRow("a type word does not make a file audio")
         << QByteArray("FILE junk.wav MP3\n")
-        << "line 1: FILE \"junk.wav\": not audio that can be read";
+        << "line 1: FILE \"junk.wav\": not FLAC, WAVE or AIFF audio";
     QTest::newRow("FILE without type")
         << QByteArray("FILE a.bin\n") << "line 1: FILE needs a name and a type";
     QTest::newRow("track type") << QByteArray("FILE a.bin BINARY\nTRACK 01 MODE1/2048\n")
@@ -299,7 +299,7 @@ void TestCueSheet::malformed_data() {
                               << "disc.cue: the sheet has no TRACK";
     QTest::newRow("WAVE that is no RIFF")
         << QByteArray("FILE junk.wav WAVE\n")
-        << "line 1: FILE \"junk.wav\": not audio that can be read";
+        << "line 1: FILE \"junk.wav\": not FLAC, WAVE or AIFF audio";
     QTest::newRow("WAVE not CD audio")
         << QByteArray("FILE mono.wav WAVE\n")
         << "line 1: FILE \"mono.wav\": holds WAVE audio of 44,100 Hz, mono; a disc's audio is "
@@ -467,6 +467,9 @@ void TestCueSheet::notADiscsAudio_data() {
         << "FILE \"x\": holds FLAC audio of 48,000 Hz, stereo; a disc's audio is 44,100 Hz stereo";
     QTest::newRow("mono AIFF") << int(AudioKind::Aiff) << 44100 << 1
                                << "FILE \"x\": holds AIFF audio of 44,100 Hz, mono";
+    // Lossy audio is not a disc's, whatever its rate.
+    QTest::newRow("MP3") << int(AudioKind::Mp3) << 44100 << 2
+                         << "FILE \"x\": not FLAC, WAVE or AIFF audio";
     QTest::newRow("24-bit WAVE of 96 kHz, six channels")
         << int(AudioKind::Wave24) << 96000 << 6
         << "FILE \"x\": holds WAVE audio of 96,000 Hz, 6 channels";

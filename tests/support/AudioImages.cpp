@@ -38,6 +38,9 @@ bool WriteAudioFile(const QString& path, AudioKind kind, const QByteArray& cd, i
         case AudioKind::Wave24:
             info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
             break;
+        case AudioKind::Mp3:
+            info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+            break;
     }
     SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     if (!file) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-enum class AudioKind { Flac, Aiff, Wave16, Wave24 };
+enum class AudioKind { Flac, Aiff, Wave16, Wave24, Mp3 };
 
 // CD audio of so many stereo samples, every sample its own value (a slow triangle): the
 // samples from the disc-wide sample first on.
