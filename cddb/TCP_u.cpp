@@ -326,6 +326,10 @@ bool TConnect::eventFilter(QObject* watched, QEvent* event) {
 
 void TConnect::FormShow() {
     StartExchange();
+    if (UseMusicBrainz && !RefreshRequested && !SubmitRequested) {
+        StartMusicBrainz();
+        return;
+    }
     HelloSuffix = MakeHelloSuffix(EMail);
     const QString host = RefreshRequested ? DefaultCddbHost() : FirstWord(SiteName);
     TCP->RemoteHost = host;
@@ -504,15 +508,19 @@ void TConnect::TCPDataArrival(QObject* /*Sender*/, int bytesTotal) {
 }
 
 void TConnect::StoreReceivedEntry() {
-    Status->setText(QStringLiteral("Write CD information"));
-    Status->adjustSize();
-    const int selected = trackList != nullptr ? trackList->currentIndex() : -1;
     // An entry taken at its "PLAYORDER=" line still owes its "."; the store leaves out the
     // last two lines, which must be those two and not the entry's last line of data.
     QStringList lines = ExchangeLog;
     if (lines.last() != QLatin1String(".")) {
         lines.append(QStringLiteral("."));
     }
+    StoreEntryLines(lines);
+}
+
+void TConnect::StoreEntryLines(const QStringList& lines) {
+    Status->setText(QStringLiteral("Write CD information"));
+    Status->adjustSize();
+    const int selected = trackList != nullptr ? trackList->currentIndex() : -1;
     // An entry that does not read leaves the disc as it was shown.
     const TCdPlayer& p = *player;
     const auto before = std::make_tuple(p.Category, p.DiscTitle, p.Artist, p.Title, p.Revision,
@@ -557,6 +565,10 @@ void TConnect::ShowMatches() {
 }
 
 void TConnect::ChoiceListDblClick() {
+    if (ChoosingFromMusicBrainz()) {
+        MusicBrainzChoice();
+        return;
+    }
     // One match is read: a second Return or double click while it is read sends nothing more.
     if (ended || matchTaken || ChoiceList->currentItem() == nullptr ||
         !ChoiceList->currentItem()->isSelected()) {

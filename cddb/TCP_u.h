@@ -9,9 +9,12 @@
 // Everything runs on the UI thread and is driven by the TCP control's events; nothing waits.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+#include "cddb/MusicBrainz.h"
 
 class QComboBox;
 class QLabel;
@@ -129,6 +132,17 @@ public:
     // A fresh connection to the same host and port for the exchange's next request.
     void Reconnect();
 
+    // Retrieve through MusicBrainz, when that is the user's choice: one lookup, the releases
+    // found in the match list, the chosen one stored as an entry under the disc's CDDB id (in
+    // the category a genre of it names, else the one the user picks from the list).
+    void StartMusicBrainz();
+    void MusicBrainzAnswered();
+    void TakeRelease(int index);
+    void ShowCategoryChoice();
+    void StoreRelease(const QString& category);
+    // The match list shows releases or categories rather than CDDB matches.
+    bool ChoosingFromMusicBrainz() const { return choosing != Choice::Cddb; }
+
     // True once the exchange has ended, or is ending behind a message; the control's events
     // are then no longer handled.
     bool Ended() const { return ended; }
@@ -144,10 +158,18 @@ private:
     void SaveExchangeLog(const QString& path);
     void EndExchange(bool success);
     void StoreReceivedEntry();
+    // Stores the entry of the log's lines (from the "# xmcd" line, the last two left out) under
+    // the player's category and disc, and shows it.
+    void StoreEntryLines(const QStringList& lines);
+    void MusicBrainzChoice();
 
     TCdPlayer* player = nullptr;
     QComboBox* trackList = nullptr;
     bool shown = false;
+    musicbrainz::Lookup* lookup = nullptr;
+    QList<musicbrainz::Release> releases;
+    int chosenRelease = -1;
+    enum class Choice { Cddb, Release, Category } choosing = Choice::Cddb;
     bool ended = false;
     bool matchTaken = false;
 };

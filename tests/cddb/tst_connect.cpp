@@ -515,6 +515,9 @@ private slots:
         QTest::newRow("query: client refused")
             << 0 << QStringList{"--answer", "query:500 Unknown developer email"}
             << "The CDDB server answered: 500 Unknown developer email" << 1 << 500;
+        QTest::newRow("client name not registered")
+            << 0 << QStringList{"--registered", "Someone 0.1"}
+            << "The CDDB server answered: 500 Unknown developer email" << 1 << 500;
         QTest::newRow("query: no CDDB status")
             << 0 << QStringList{"--answer", "query:<html>Not here</html>"}
             << "The CDDB server answered: <html>Not here</html>" << 1 << 0;

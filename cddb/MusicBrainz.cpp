@@ -1,0 +1,348 @@
+#include "cddb/MusicBrainz.h"
+
+#include <discid/discid.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "BuildSettings.h"
+
+namespace musicbrainz {
+
+namespace {
+
+// The categories of CDDB, which name the folders of the local database.
+const QStringList CddbCategories = {
+    QStringLiteral("blues"), QStringLiteral("classical"),  QStringLiteral("country"),
+    QStringLiteral("data"),  QStringLiteral("folk"),       QStringLiteral("jazz"),
+    QStringLiteral("misc"),  QStringLiteral("newage"),     QStringLiteral("reggae"),
+    QStringLiteral("rock"),  QStringLiteral("soundtrack"),
+};
+
+// The one clock of the process: the service counts requests per client address.
+QElapsedTimer& LastRequest() {
+    static QElapsedTimer last;
+    return last;
+}
+
+template <typename Use>
+QString WithDiscId(const DiscToc& toc, Use use) {
+    const int count = static_cast<int>(toc.starts.size());
+    if (count < 1 || count > 99) {
+        return {};
+    }
+    int offsets[100] = {};
+    offsets[0] = toc.leadout;
+    for (int i = 0; i < count; ++i) {
+        offsets[i + 1] = toc.starts[static_cast<size_t>(i)];
+    }
+    DiscId* disc = discid_new();
+    QString result;
+    if (discid_put(disc, 1, count, offsets) != 0) {
+        result = use(disc);
+    }
+    discid_free(disc);
+    return result;
+}
+
+// "name" and "joinphrase" of each credit, joined: "A feat. B".
+QString CreditOf(const QJsonValue& credits) {
+    QString text;
+    for (const QJsonValue& credit : credits.toArray()) {
+        const QJsonObject c = credit.toObject();
+        QString name = c.value(QLatin1String("name")).toString();
+        if (name.isEmpty()) {
+            name =
+                c.value(QLatin1String("artist")).toObject().value(QLatin1String("name")).toString();
+        }
+        text += name + c.value(QLatin1String("joinphrase")).toString();
+    }
+    return text;
+}
+
+// Genre names, most voted first.
+QStringList GenresOf(const QJsonObject& owner) {
+    QList<QPair<int, QString>> voted;
+    for (const QJsonValue& genre : owner.value(QLatin1String("genres")).toArray()) {
+        const QJsonObject g = genre.toObject();
+        const QString name = g.value(QLatin1String("name")).toString();
+        if (!name.isEmpty()) {
+            voted.append({g.value(QLatin1String("count")).toInt(), name});
+        }
+    }
+    std::stable_sort(voted.begin(), voted.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList names;
+    for (const auto& [count, name] : voted) {
+        names << name;
+    }
+    return names;
+}
+
+bool HoldsDisc(const QJsonObject& medium, const QString& discId) {
+    for (const QJsonValue& disc : medium.value(QLatin1String("discs")).toArray()) {
+        if (disc.toObject().value(QLatin1String("id")).toString() == discId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int TrackCountOf(const QJsonObject& medium) {
+    const QJsonValue count = medium.value(QLatin1String("track-count"));
+    return count.isDouble()
+               ? count.toInt()
+               : static_cast<int>(medium.value(QLatin1String("tracks")).toArray().size());
+}
+
+// The medium of the release that is this disc: the one naming its id, else, for an answer to
+// a lookup by table of contents, the first with as many tracks.
+QJsonObject MediumOf(const QJsonObject& release, const QString& discId, int trackCount) {
+    const QJsonArray media = release.value(QLatin1String("media")).toArray();
+    for (const QJsonValue& medium : media) {
+        if (HoldsDisc(medium.toObject(), discId) && TrackCountOf(medium.toObject()) == trackCount) {
+            return medium.toObject();
+        }
+    }
+    for (const QJsonValue& medium : media) {
+        if (TrackCountOf(medium.toObject()) == trackCount) {
+            return medium.toObject();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString DiscIdOf(const DiscToc& toc) {
+    return WithDiscId(toc, [](DiscId* disc) { return QString::fromLatin1(discid_get_id(disc)); });
+}
+
+QString TocParameter(const DiscToc& toc) {
+    return WithDiscId(toc, [](DiscId* disc) {
+        return QString::fromLatin1(discid_get_toc_string(disc))
+            .replace(QLatin1Char(' '), QLatin1Char('+'));
+    });
+}
+
+Answer ParseReleases(const QByteArray& json, const QString& discId, int trackCount,
+                     QList<Release>& out) {
+    out.clear();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return Answer::Malformed;
+    }
+    const QJsonObject root = document.object();
+    if (root.contains(QLatin1String("error")) && !root.contains(QLatin1String("releases"))) {
+        return Answer::NotFound;
+    }
+    const QJsonValue releases = root.value(QLatin1String("releases"));
+    if (!releases.isArray()) {
+        // A disc id that is only a stub of the service names no release.
+        return root.contains(QLatin1String("id")) ? Answer::NotFound : Answer::Malformed;
+    }
+    for (const QJsonValue& value : releases.toArray()) {
+        if (!value.isObject()) {
+            return Answer::Malformed;
+        }
+        const QJsonObject release = value.toObject();
+        const QJsonObject medium = MediumOf(release, discId, trackCount);
+        const QJsonArray tracks = medium.value(QLatin1String("tracks")).toArray();
+        if (tracks.size() != trackCount) {
+            continue;  // no medium of this release is the disc, or its tracks are not given
+        }
+        Release r;
+        r.id = release.value(QLatin1String("id")).toString();
+        r.title = release.value(QLatin1String("title")).toString();
+        r.artist = CreditOf(release.value(QLatin1String("artist-credit")));
+        const QString date = release.value(QLatin1String("date")).toString();
+        if (date.size() >= 4 && date.left(4).toInt() > 0) {
+            r.year = date.left(4);
+        }
+        r.country = release.value(QLatin1String("country")).toString();
+        r.genres = GenresOf(release);
+        if (r.genres.isEmpty()) {
+            r.genres = GenresOf(release.value(QLatin1String("release-group")).toObject());
+        }
+        r.genre = r.genres.value(0);
+        for (const QJsonValue& track : tracks) {
+            const QJsonObject t = track.toObject();
+            QString title = t.value(QLatin1String("title")).toString();
+            if (title.isEmpty()) {
+                title = t.value(QLatin1String("recording"))
+                            .toObject()
+                            .value(QLatin1String("title"))
+                            .toString();
+            }
+            const QString artist = CreditOf(t.value(QLatin1String("artist-credit")));
+            if (!artist.isEmpty() && artist != r.artist) {
+                title = artist + QStringLiteral(" / ") + title;
+            }
+            r.tracks << title;
+        }
+        out.append(r);
+    }
+    return Answer::Releases;
+}
+
+QString MatchText(const Release& release) {
+    QStringList about;
+    if (!release.year.isEmpty()) {
+        about << release.year;
+    }
+    if (!release.country.isEmpty()) {
+        about << release.country;
+    }
+    QString text = release.artist + QStringLiteral(" / ") + release.title;
+    if (!about.isEmpty()) {
+        text += QStringLiteral(" (") + about.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return text;
+}
+
+QString CategoryOf(const Release& release) {
+    for (const QString& genre : release.genres) {
+        QString name = genre.toLower();
+        name.remove(QLatin1Char(' '));
+        if (CddbCategories.contains(name)) {
+            return name;
+        }
+    }
+    return {};
+}
+
+QUrl ServiceUrl() {
+    const QString url = qEnvironmentVariable("ONDRIX_MUSICBRAINZ_URL");
+    return QUrl(url.isEmpty() ? QString::fromUtf8(build_settings::MusicBrainzUrl) : url);
+}
+
+QByteArray UserAgent() {
+    return QByteArray(build_settings::CddbClientName) + '/' + build_settings::CddbClientVersion +
+           " ( " + build_settings::MusicBrainzContact + " )";
+}
+
+Lookup::Lookup(QObject* parent)
+    : QObject(parent), network(new QNetworkAccessManager(this)), spacing(new QTimer(this)) {
+    spacing->setSingleShot(true);
+}
+
+Lookup::~Lookup() {
+    cancel();
+}
+
+void Lookup::start(const DiscToc& toc, int trackCount) {
+    discId = DiscIdOf(toc);
+    tocParameter = TocParameter(toc);
+    tracks = trackCount;
+    byToc = false;
+    done = false;
+    if (discId.isEmpty()) {
+        finish(QStringLiteral("This disc has no MusicBrainz disc id."));
+        return;
+    }
+    QUrl url = ServiceUrl();
+    url.setPath(url.path() + QStringLiteral("/ws/2/discid/") + discId);
+    url.setQuery(QStringLiteral("inc=artist-credits+recordings+genres&cdstubs=no&fmt=json"));
+    send(url);
+}
+
+void Lookup::cancel() {
+    done = true;
+    spacing->stop();
+    if (pending != nullptr) {
+        QNetworkReply* reply = pending;
+        pending = nullptr;
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void Lookup::send(const QUrl& url) {
+    QElapsedTimer& last = LastRequest();
+    if (last.isValid() && last.elapsed() < RequestSpacingMs) {
+        spacing->disconnect();
+        connect(spacing, &QTimer::timeout, this, [this, url] { send(url); });
+        spacing->start(static_cast<int>(RequestSpacingMs - last.elapsed()));
+        return;
+    }
+    last.start();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(30000);
+    log << QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded);
+    pending = network->get(request);
+    connect(pending, &QNetworkReply::finished, this, [this, reply = pending] { answered(reply); });
+}
+
+void Lookup::answered(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != pending || done) {
+        return;
+    }
+    pending = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    log << QStringLiteral("HTTP %1 %2")
+               .arg(status)
+               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    // As the CDDB log keeps them: one character a byte.
+    log << QString::fromLatin1(body).split(QLatin1Char('\n'));
+    if (status == 0) {
+        finish(QStringLiteral("MusicBrainz cannot be reached: %1").arg(reply->errorString()));
+        return;
+    }
+    if (status == 503) {
+        finish(
+            QStringLiteral("MusicBrainz is busy and refused the request (503). Please try "
+                           "again in a moment."));
+        return;
+    }
+    Answer answer = Answer::NotFound;
+    if (status == 200) {
+        answer = ParseReleases(body, discId, tracks, releases);
+    } else if (status != 404) {
+        finish(QStringLiteral("MusicBrainz answered %1 %2.")
+                   .arg(status)
+                   .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+        return;
+    }
+    if (answer == Answer::Malformed) {
+        releases.clear();
+        finish(QStringLiteral("MusicBrainz sent an answer that cannot be read."));
+        return;
+    }
+    if (!releases.isEmpty()) {
+        finish({});
+        return;
+    }
+    if (byToc || tocParameter.isEmpty()) {
+        finish(QStringLiteral("No match found"));
+        return;
+    }
+    // The id is unknown: a disc of the same table of contents may be filed under another id.
+    byToc = true;
+    QUrl url = ServiceUrl();
+    url.setPath(url.path() + QStringLiteral("/ws/2/discid/-"));
+    url.setQuery(QStringLiteral("toc=") + tocParameter +
+                 QStringLiteral("&inc=artist-credits+recordings+genres&cdstubs=no&fmt=json"));
+    send(url);
+}
+
+void Lookup::finish(const QString& why) {
+    if (done) {
+        return;
+    }
+    done = true;
+    failure = why;
+    emit finished();
+}
+
+}  // namespace musicbrainz
+
+#include "moc_MusicBrainz.cpp"

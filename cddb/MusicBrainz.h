@@ -1,0 +1,106 @@
+#pragma once
+// Names from the MusicBrainz web service: the disc is looked up by its MusicBrainz disc id
+// (computed from the table of contents), and by the table of contents itself when the id is
+// unknown. The answer is JSON; each release found becomes one match, and the chosen one an
+// ordinary xmcd entry of the local database, so nothing else needs to know where it came from.
+//
+// The service's rules: a User-Agent naming the program, its version and a contact address; at
+// most one request a second from this process.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QTimer;
+
+namespace musicbrainz {
+
+// The table of contents as the disc id is made from it: absolute frames, lead-in included.
+struct DiscToc {
+    std::vector<int> starts;  // track 1 first
+    int leadout = 0;
+};
+
+// The MusicBrainz disc id (28 characters), and the table of contents as the lookup's "toc"
+// parameter ("1+3+51116+150+14665+31585"); empty for a table libdiscid does not take.
+QString DiscIdOf(const DiscToc& toc);
+QString TocParameter(const DiscToc& toc);
+
+// One release as a match: the names of its medium that holds the disc.
+struct Release {
+    QString id;
+    QString artist;
+    QString title;
+    QString year;        // four digits, or empty
+    QString genre;       // the release's first genre, or empty
+    QString country;     // for telling releases apart in the list
+    QStringList tracks;  // title of track k + 1 at k; "artist / title" for a guest
+    QStringList genres;  // every genre named, most voted first
+};
+
+enum class Answer { Releases, NotFound, Malformed };
+
+// Reads an answer of the discid lookup (by id or by table of contents). A release counts only
+// with a medium of trackCount tracks: the one holding discId when it names one.
+Answer ParseReleases(const QByteArray& json, const QString& discId, int trackCount,
+                     QList<Release>& out);
+
+// The line of the match list: "artist / title (year, country)".
+QString MatchText(const Release& release);
+
+// The CDDB category a genre of the release names, or empty when none maps.
+QString CategoryOf(const Release& release);
+
+// The service's address: $ONDRIX_MUSICBRAINZ_URL when set, else the built-in one.
+QUrl ServiceUrl();
+// "name/version ( contact )", from the build's settings.
+QByteArray UserAgent();
+
+// One lookup of one disc: by its id, then, when the service does not know the id, by its
+// table of contents. Runs on the thread it lives on; finished is emitted once.
+class Lookup : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Lookup(QObject* parent = nullptr);
+    ~Lookup() override;
+
+    void start(const DiscToc& toc, int trackCount);
+    void cancel();
+
+    // What the lookup ended with: releases, or a text for the user.
+    QList<Release> releases;
+    QString failure;
+    // Every request and answer, for the exchange log.
+    QStringList log;
+
+    // The least time between two requests of this process.
+    static constexpr int RequestSpacingMs = 1000;
+
+signals:
+    void finished();
+
+private:
+    void send(const QUrl& url);
+    void answered(QNetworkReply* reply);
+    void finish(const QString& why);
+
+    QNetworkAccessManager* network = nullptr;
+    QTimer* spacing = nullptr;
+    QNetworkReply* pending = nullptr;
+    QString discId;
+    QString tocParameter;
+    int tracks = 0;
+    bool byToc = false;
+    bool done = false;
+};
+
+}  // namespace musicbrainz

@@ -1,0 +1,383 @@
+// Names from MusicBrainz: the disc id and table of contents the lookup sends, the releases read
+// from answers of the shapes the service gives, and the retrieval dialog against a fake
+// service: one release, several, the lookup by table of contents, nothing found, the rate
+// limit, a body that does not read and a service that cannot be reached.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cddb/MusicBrainz.h"
+#include "cddb/TCP_u.h"
+#include "database/misc_u.h"
+#include "platform/ui/Ui.h"
+#include "player/CdPlayer.h"
+#include "support/WindowTestEnv.h"
+
+using musicbrainz::Release;
+
+namespace {
+
+struct Disc {
+    QString cddbId;
+    std::vector<int> starts;
+    int leadout;
+};
+
+// The worked example's disc; in the fake service with one release.
+const Disc OneRelease{QStringLiteral("1802a703"), {150, 14665, 31585}, 51116};
+// Two releases, neither with a genre that is a category.
+const Disc TwoReleases{QStringLiteral("2b022c02"), {150, 20000}, 52650};
+// Known only by its table of contents.
+const Disc ByToc{QStringLiteral("0f025802"), {150, 30000}, 45150};
+const Disc Nowhere{QStringLiteral("07020a02"), {150, 10000}, 20000};
+
+QByteArray Fixture(const QString& name) {
+    QFile file(qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/musicbrainz/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Names(const QList<Release>& releases) {
+    QStringList names;
+    for (const Release& r : releases) {
+        names << r.artist + " / " + r.title + " | " + r.year + " | " + r.genre + " | " +
+                     r.tracks.join(QLatin1Char(';'));
+    }
+    return names;
+}
+
+// The fake web service on a free port, its address given to the lookup.
+class FakeService {
+public:
+    explicit FakeService(const QStringList& switches = {}) {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(qEnvironmentVariable("ONDRIX_PYTHON", QStringLiteral("python3")),
+                      QStringList{qEnvironmentVariable("ONDRIX_FAKE_MUSICBRAINZ"), "--db",
+                                  qEnvironmentVariable("ONDRIX_FIXTURES") + "/musicbrainz",
+                                  "--record", dir.filePath("requests")} +
+                          switches);
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(10000)) {
+            out += process.readAllStandardOutput();
+        }
+        if (out.startsWith("ready ")) {
+            port = out.mid(6).trimmed().toInt();
+            qputenv("ONDRIX_MUSICBRAINZ_URL",
+                    QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        }
+    }
+    ~FakeService() {
+        process.kill();
+        process.waitForFinished(5000);
+        qunsetenv("ONDRIX_MUSICBRAINZ_URL");
+    }
+    bool isReady() const { return port > 0; }
+    // Seconds since the service started, path and User-Agent of each request.
+    QList<QStringList> requests() const {
+        QFile file(dir.filePath("requests"));
+        QList<QStringList> out;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.isEmpty()) {
+                    out << QString::fromUtf8(line).split(QLatin1Char('\t'));
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+};
+
+struct World {
+    WindowTestEnv env;
+    TCdPlayer player;
+    QLabel artist;
+    QLabel title;
+    QComboBox list;
+
+    World() {
+        player.DatabaseFolder = env.databaseFolder();
+        player.lArtist = &artist;
+        player.lTitle = &title;
+        player.lTitles = &list;
+        UseMusicBrainz = true;
+        RefreshRequested = false;
+        SubmitRequested = false;
+    }
+    ~World() { UseMusicBrainz = false; }
+
+    void load(const Disc& disc) {
+        player.ClearDiscInfo();
+        player.DiscId = disc.cddbId;
+        const int count = static_cast<int>(disc.starts.size());
+        player.TrackCount = static_cast<uint8_t>(count);
+        for (int t = 1; t <= count; ++t) {
+            const int f = disc.starts[t - 1];
+            const int end = t < count ? disc.starts[t] : disc.leadout - 1;
+            player.TrackStarts[t] = {static_cast<uint8_t>(f / 4500),
+                                     static_cast<uint8_t>((f / 75) % 60), f};
+            const int l = end - f;
+            player.TrackLengths[t] = {static_cast<uint8_t>(l / 4500),
+                                      static_cast<uint8_t>((l / 75) % 60), l % 75};
+            player.TrackTitles << TwoDigits(t) + QLatin1Char(')');
+        }
+        player.DiscLength = disc.leadout / 75 - 2;
+        player.ShowDiscInfo();
+    }
+
+    QByteArray database(const QString& name) const {
+        QFile file(env.databaseFolder() + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+bool RunToEnd(TConnect& dialog) {
+    if (!dialog.isVisible()) {
+        dialog.open();
+    }
+    QDeadlineTimer deadline(20000);
+    while (dialog.isVisible() && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+    return !dialog.isVisible();
+}
+
+// Picks the row of the match list once it holds count items.
+bool Pick(TConnect& dialog, int count, int row) {
+    if (!QTest::qWaitFor([&] { return dialog.ChoiceList->count() == count; }, 10000)) {
+        return false;
+    }
+    dialog.ChoiceList->setCurrentRow(row);
+    dialog.ChoiceListDblClick();
+    return true;
+}
+
+}  // namespace
+
+class TestMusicBrainz : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ui::ClearRecord(); }
+
+    // The id of the service's own algorithm (SHA-1 of the table of contents, its base64 made
+    // safe for addresses), worked out apart from libdiscid.
+    void discIdAndToc() {
+        const musicbrainz::DiscToc toc{OneRelease.starts, OneRelease.leadout};
+        QCOMPARE(musicbrainz::DiscIdOf(toc), QStringLiteral("42qmXSamHqtTuwFWt4_6CBn8Bxo-"));
+        QCOMPARE(musicbrainz::TocParameter(toc), QStringLiteral("1+3+51116+150+14665+31585"));
+        QVERIFY(musicbrainz::DiscIdOf({{}, 0}).isEmpty());
+    }
+
+    void parse_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("discId");
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("releases");
+        QTest::newRow("one release, a guest on track 3")
+            << Fixture("discid/42qmXSamHqtTuwFWt4_6CBn8Bxo-.json") << "42qmXSamHqtTuwFWt4_6CBn8Bxo-"
+            << 3 << int(musicbrainz::Answer::Releases)
+            << QStringList{QString::fromUtf8("Кино / Группа крови | 1988 | post-punk | "
+                                             "Группа крови;Закрой за мной дверь;Гость / Война")};
+        QTest::newRow("several; the disc is the second of a set")
+            << Fixture("discid/0Fh6P3GBwDbmrGZVq44_xnnQxXc-.json") << "0Fh6P3GBwDbmrGZVq44_xnnQxXc-"
+            << 2 << int(musicbrainz::Answer::Releases)
+            << QStringList{"The Pair / Two Sides | 2001 | electronic | Left;Right",
+                           "The Pair & Friends / Two Sides (reissue) | 2011 |  | "
+                           "Left (remaster);Right (remaster)"};
+        QTest::newRow("by table of contents: the medium of as many tracks")
+            << Fixture("toc/1_2_45150_150_30000.json") << "bFIlV1xJuvD3YvMqAOzaO9XoggA-" << 2
+            << int(musicbrainz::Answer::Releases)
+            << QStringList{"Quartet / Blue Hours | 1962 | jazz | Dawn;Dusk"};
+        QTest::newRow("no medium of the disc's tracks")
+            << Fixture("toc/1_2_45150_150_30000.json") << "x" << 5
+            << int(musicbrainz::Answer::Releases) << QStringList{};
+        QTest::newRow("not found")
+            << QByteArray("{\"error\": \"Not Found\", \"help\": \"see\"}") << "x" << 2
+            << int(musicbrainz::Answer::NotFound) << QStringList{};
+        QTest::newRow("a stub names no release")
+            << QByteArray("{\"id\": \"x\", \"offsets\": [150], \"offset-count\": 1}") << "x" << 1
+            << int(musicbrainz::Answer::NotFound) << QStringList{};
+        QTest::newRow("cut body") << QByteArray("{\"releases\": [{\"title\": \"cu") << "x" << 1
+                                  << int(musicbrainz::Answer::Malformed) << QStringList{};
+        QTest::newRow("releases not a list")
+            << QByteArray("{\"releases\": 5}") << "x" << 1 << int(musicbrainz::Answer::Malformed)
+            << QStringList{};
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << "x" << 1
+                                       << int(musicbrainz::Answer::Malformed) << QStringList{};
+    }
+
+    void parse() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, discId);
+        QFETCH(int, tracks);
+        QFETCH(int, answer);
+        QFETCH(QStringList, releases);
+        QVERIFY(!json.isEmpty());
+        QList<Release> found;
+        QCOMPARE(int(musicbrainz::ParseReleases(json, discId, tracks, found)), answer);
+        QCOMPARE(Names(found), releases);
+    }
+
+    void categoryAndMatchText() {
+        Release r;
+        r.artist = QStringLiteral("A");
+        r.title = QStringLiteral("T");
+        QCOMPARE(musicbrainz::MatchText(r), QStringLiteral("A / T"));
+        r.year = QStringLiteral("1999");
+        r.country = QStringLiteral("GB");
+        QCOMPARE(musicbrainz::MatchText(r), QStringLiteral("A / T (1999, GB)"));
+        QCOMPARE(musicbrainz::CategoryOf(r), QString());
+        r.genres = {QStringLiteral("electronic"), QStringLiteral("New Age"),
+                    QStringLiteral("rock")};
+        QCOMPARE(musicbrainz::CategoryOf(r), QStringLiteral("newage"));
+        QVERIFY(musicbrainz::UserAgent().contains(" ( "));
+    }
+
+    // ---- the dialog against the fake service ----
+
+    // Named and stored after one Retrieve, and found again without the service.
+    void oneRelease() {
+        World world;
+        world.load(OneRelease);
+        world.list.setCurrentIndex(1);
+        {
+            FakeService service;
+            QVERIFY(service.isReady());
+            TConnect dialog(&world.player, &world.list);
+            QVERIFY(RunToEnd(dialog));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(ui::Recorded().messages, QStringList());
+            const QList<QStringList> requests = service.requests();
+            QCOMPARE(requests.size(), 1);
+            QVERIFY(requests[0][1].startsWith("/ws/2/discid/42qmXSamHqtTuwFWt4_6CBn8Bxo-?"));
+            QVERIFY(requests[0][1].contains("fmt=json"));
+            QCOMPARE(requests[0][2], QString::fromLatin1(musicbrainz::UserAgent()));
+        }
+        QCOMPARE(world.player.Category, QStringLiteral("rock"));  // its second genre
+        QCOMPARE(world.database("Where.txt"), QByteArray("1802a703=rock\r\n"));
+        const QByteArray entry = world.database("rock/1802a703");
+        QVERIFY(entry.startsWith("# xmcd"));
+        QVERIFY(
+            entry.contains("\r\nDTITLE=Кино / Группа крови\r\nDYEAR=1988\r\n"
+                           "DGENRE=post-punk\r\nTTITLE0=Группа крови\r\n"));
+        QVERIFY(entry.contains("\r\nTTITLE2=Гость / Война\r\n"));
+        QCOMPARE(world.artist.text(), QString::fromUtf8("Кино"));
+        QCOMPARE(world.list.itemText(0), QString::fromUtf8("01) Группа крови"));
+        QCOMPARE(world.list.currentIndex(), 1);
+
+        // After a restart, with no service at all.
+        TCdPlayer again;
+        again.DatabaseFolder = world.player.DatabaseFolder;
+        again.DiscId = OneRelease.cddbId;
+        again.TrackCount = 3;
+        QVERIFY(again.FindLocalEntry(false));
+        QCOMPARE(again.Title, QString::fromUtf8("Группа крови"));
+        QCOMPARE(again.TrackTitles.value(2), QString::fromUtf8("03) Гость / Война"));
+    }
+
+    // Several releases in the match list; no genre is a category, so the user files it.
+    void severalReleases() {
+        World world;
+        world.load(TwoReleases);
+        QFile categories(world.env.databaseFolder() + "Category.txt");
+        QVERIFY(categories.open(QIODevice::WriteOnly));
+        categories.write("rock\r\nfolk\r\n../up\r\n");
+        categories.close();
+        FakeService service;
+        QVERIFY(service.isReady());
+        TConnect dialog(&world.player, &world.list);
+        dialog.open();
+        QVERIFY(Pick(dialog, 2, 1));
+        QCOMPARE(dialog.ChoiceList->count(), 2);  // now the categories, the unsafe one left out
+        QCOMPARE(dialog.ChoiceList->item(1)->text(), QStringLiteral("folk"));
+        QCOMPARE(dialog.Status->text(), QStringLiteral("Choose a category for this CD"));
+        QVERIFY(Pick(dialog, 2, 1));
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(world.player.Category, QStringLiteral("folk"));
+        QCOMPARE(world.database("Where.txt"), QByteArray("2b022c02=folk\r\n"));
+        QVERIFY(world.database("folk/2b022c02").contains("\r\nTTITLE1=Right (remaster)\r\n"));
+        QCOMPARE(world.artist.text(), QStringLiteral("The Pair & Friends"));
+    }
+
+    // An id the service does not know: the table of contents is asked next, a second later.
+    void tableOfContentsFallback() {
+        World world;
+        world.load(ByToc);
+        FakeService service;
+        QVERIFY(service.isReady());
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QList<QStringList> requests = service.requests();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests[1][1].startsWith("/ws/2/discid/-?toc=1+2+45150+150+30000&"));
+        // At most one request a second.
+        QVERIFY2(requests[1][0].toDouble() - requests[0][0].toDouble() >= 0.95,
+                 qPrintable(requests[1][0] + " after " + requests[0][0]));
+        QCOMPARE(world.database("Where.txt"), QByteArray("0f025802=jazz\r\n"));
+        QCOMPARE(world.list.itemText(1), QStringLiteral("02) Dusk"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("nothing found") << QStringList{} << true << "No match found" << 2;
+        QTest::newRow("rate limit")
+            << QStringList{"--status", "503"} << true
+            << "MusicBrainz is busy and refused the request (503). Please try again in a moment."
+            << 1;
+        QTest::newRow("malformed body") << QStringList{"--malformed"} << true
+                                        << "MusicBrainz sent an answer that cannot be read." << 1;
+        QTest::newRow("server error") << QStringList{"--status", "500"} << true
+                                      << "MusicBrainz answered 500 Internal Server Error." << 1;
+        QTest::newRow("unreachable")
+            << QStringList{} << false << "MusicBrainz cannot be reached: " << 0;
+    }
+
+    void failures() {
+        QFETCH(QStringList, switches);
+        QFETCH(bool, reachable);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        World world;
+        world.load(Nowhere);
+        FakeService service(switches);
+        QVERIFY(service.isReady());
+        if (!reachable) {
+            // A port nobody listens on.
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            qputenv("ONDRIX_MUSICBRAINZ_URL",
+                    QByteArray("http://127.0.0.1:") + QByteArray::number(closed.serverPort()));
+        }
+        TConnect dialog(&world.player, &world.list);
+        QVERIFY(RunToEnd(dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ui::Recorded().messages.size(), 1);
+        QVERIFY2(ui::Recorded().messages[0].startsWith(message),
+                 qPrintable(ui::Recorded().messages[0]));
+        QCOMPARE(service.requests().size(), requests);
+        QVERIFY(world.database("Where.txt").isEmpty());
+        QCOMPARE(world.list.itemText(0), QStringLiteral("01)"));
+        // The log of the exchange beside the database.
+        QVERIFY(reachable ? world.database("Log.txt").contains("GET http://127.0.0.1")
+                          : !world.database("Log.txt").isNull());
+    }
+};
+
+QTEST_MAIN(TestMusicBrainz)
+#include "tst_musicbrainz.moc"
