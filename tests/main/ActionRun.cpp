@@ -671,10 +671,9 @@ bool World::check(QString& why) {
         why = text;
         return false;
     };
-    const desktop::RemoteState r = remote->state();
+    // The desktop's view as it is after this action.
     remote->refresh();
     const desktop::RemoteState rs = remote->state();
-    (void)r;
     // Every way in to a command says the same.
     const struct {
         const char* name;
