@@ -45,6 +45,7 @@ private slots:
     void badInputChangesNothing();
     void secondProcessSeesThePlay();
     void playPauseAndStop();
+    void incompleteStateIsNamed();
     void help();
 };
 
@@ -327,6 +328,30 @@ void TestOndrixDrive::secondProcessSeesThePlay() {
     QVERIFY(s.trayOpen);
     QVERIFY(!s.mediaPresent);
     QCOMPARE(s.state, cdrom::AudioState::Stopped);
+}
+
+void TestOndrixDrive::incompleteStateIsNamed() {
+    TestEnv env;
+    QCOMPARE(RunOndrixDrive({"create", "E:", "--toc", "150,14665", "--leadout", "30000"}).exitCode,
+             0);
+    // Cut at a line end before the disc: once it read as a drive without a disc.
+    const QString path = env.drivesFolder() + QStringLiteral("/E.drive");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray cut = file.readAll();
+    file.close();
+    cut.truncate(cut.indexOf("disc yes"));
+    WriteText(path, cut);
+
+    for (const QStringList& args : {QStringList{"status", "E:"}, QStringList{"eject", "E:"}}) {
+        const ToolRun r = RunOndrixDrive(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(path + QStringLiteral(": line ")) &&
+                     r.err.contains(QStringLiteral("the state is incomplete")),
+                 qPrintable(r.err));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), cut);
 }
 
 void TestOndrixDrive::help() {

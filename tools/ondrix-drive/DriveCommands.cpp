@@ -2,6 +2,7 @@
 // drive as the audio-CD device reports it.
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include "Commands.h"
 #include "DiscArguments.h"
@@ -152,6 +153,18 @@ QString ErrorText(mci::MCIERROR e) {
     return QString::fromLocal8Bit(text);
 }
 
+// The device's error text, and for a virtual drive whose state file does not read, why: a file
+// cut short or mangled is named, so it can be mended or removed.
+QString DriveErrorText(QChar letter, mci::MCIERROR e) {
+    QString text = QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e));
+    QString why;
+    if (QFileInfo::exists(VirtualDrive::stateFile(letter)) && !VirtualDrive::read(letter, &why) &&
+        !why.isEmpty()) {
+        text += QLatin1Char(' ') + why;
+    }
+    return text;
+}
+
 QString ModeName(uint32_t mode) {
     switch (mode) {
         case mci::MCI_MODE_NOT_READY:
@@ -234,14 +247,14 @@ int RunStatus(const QStringList& args) {
     }
     Device device(letter);
     if (device.openError()) {
-        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(device.openError())));
+        return Fail(DriveErrorText(letter, device.openError()));
     }
     uint32_t mode = 0;
     uint32_t tmsf = 0;
     uint32_t msf = 0;
     mci::MCIERROR e = 0;
     if (!device.query(mci::MCI_STATUS_MODE, mci::MCI_FORMAT_MSF, mode, e)) {
-        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+        return Fail(DriveErrorText(letter, e));
     }
     Out() << "mode: " << ModeName(mode) << " (" << mode << ")\n";
     if (mode == mci::MCI_MODE_NOT_READY || mode == mci::MCI_MODE_OPEN) {
@@ -250,7 +263,7 @@ int RunStatus(const QStringList& args) {
     }
     if (!device.query(mci::MCI_STATUS_POSITION, mci::MCI_FORMAT_TMSF, tmsf, e) ||
         !device.query(mci::MCI_STATUS_POSITION, mci::MCI_FORMAT_MSF, msf, e)) {
-        return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+        return Fail(DriveErrorText(letter, e));
     }
     Out() << "TMSF: " << Two(mci::TmsfTrack(tmsf)) << ' ' << Two(mci::TmsfMinute(tmsf)) << ':'
           << Two(mci::TmsfSecond(tmsf)) << ':' << Two(mci::TmsfFrame(tmsf)) << '\n'
