@@ -50,6 +50,7 @@ QString AsLogLine(const QString& text) {
 }  // namespace
 
 void TConnect::StartMusicBrainz() {
+    setWindowTitle(QStringLiteral("Retrieving from MusicBrainz"));
     const QUrl service = musicbrainz::ServiceUrl();
     Status->setText(QStringLiteral("Connecting to ") + service.host());
     Status->adjustSize();

@@ -257,6 +257,7 @@ private slots:
             TConnect dialog(&world.player, &world.list);
             QVERIFY(RunToEnd(dialog));
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Retrieving from MusicBrainz"));
             QCOMPARE(ui::Recorded().messages, QStringList());
             const QList<QStringList> requests = service.requests();
             QCOMPARE(requests.size(), 1);

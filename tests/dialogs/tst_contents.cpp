@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "BuildSettings.h"
 #include "DialogFixture.h"
 #include "dialogs/DialogKit.h"
 #include "dialogs/Submit_u.h"
+#include "platform/cdrom/CueSheet.h"
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "platform/ui/Ui.h"
@@ -117,6 +119,8 @@ private slots:
     void discChangedBehindTheEditor();
     void gridKeepsItsEditorOnTheCurrentRow();
     void escapeKeepsWhatWasTyped();
+    void namesOfTheDiscAreKept_data();
+    void namesOfTheDiscAreKept();
     void layout();
 };
 
@@ -660,6 +664,70 @@ void TestContents::escapeKeepsWhatWasTyped() {
     QTest::keyClick(dialog.Edit_Artist, Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.Edit_Artist->text(), QStringLiteral("Typed"));
+}
+
+void TestContents::namesOfTheDiscAreKept_data() {
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("not in the database: a category, then OK") << false;
+    QTest::newRow("listed, its entry gone: OK alone") << true;
+}
+
+// A disc the database does not name shows its CUE sheet's names; Contents opens with them,
+// and its OK keeps them as the disc's entry.
+void TestContents::namesOfTheDiscAreKept() {
+    QFETCH(bool, listed);
+    QTemporaryDir images;
+    QFile bin(images.filePath(QStringLiteral("disc.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(51116 - 150) * 2352));
+    bin.close();
+    WriteFile(images.filePath(QStringLiteral("disc.cue")),
+              "PERFORMER \"The Band\"\nTITLE \"The Album\"\nFILE \"disc.bin\" BINARY\n"
+              "  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 03:13:40\n"
+              "  TRACK 03 AUDIO\n    INDEX 01 06:59:10\n");
+    QString error;
+    const std::optional<cdrom::Disc> disc =
+        cdrom::ReadCueSheet(images.filePath(QStringLiteral("disc.cue")), &error);
+    QVERIFY2(disc, qPrintable(error));
+    Window window(*disc);
+    QVERIFY(window.loaded());
+    WriteCategories(window);
+    if (listed) {
+        WriteFile(window.env().databaseFolder() + QStringLiteral("Where.txt"), "1802a703=rock\r\n");
+        window.restart();
+        QVERIFY(window.loaded());
+    }
+    QCOMPARE(window->ArtistName->text(), QStringLiteral("The Band"));
+    QCOMPARE(window->List->itemText(1), QStringLiteral("02) Second"));
+    QCOMPARE(window->Player->Category,
+             listed ? QStringLiteral("rock") : QStringLiteral("<unknown>"));
+
+    {
+        TContents dialog(&window.w());
+        dialog.show();
+        QCOMPARE(dialog.Edit_Artist->text(), QStringLiteral("The Band"));
+        QCOMPARE(dialog.Edit_Title->text(), QStringLiteral("The Album"));
+        QCOMPARE(dialog.StringGrid1->item(0, 1)->text(), QStringLiteral("First"));
+        QCOMPARE(dialog.StringGrid1->item(2, 1)->text(), QString());
+        if (!listed) {
+            Choose(dialog.CatList, QStringLiteral("folk"));
+        }
+        Click(dialog.Button_Ok);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(ui::Recorded().messages, QStringList());
+    }
+    const QString category = listed ? QStringLiteral("rock") : QStringLiteral("folk");
+    const QByteArray entry = ReadFile(EntryPath(window, category));
+    QVERIFY2(entry.contains("\r\nDTITLE=The Band / The Album\r\nTTITLE0=First\r\n"
+                            "TTITLE1=Second\r\nTTITLE2=\r\n"),
+             entry.constData());
+
+    // Kept: after a restart the names come from the database.
+    window.restart();
+    QVERIFY(window.loaded());
+    QCOMPARE(window->Player->Category, category);
+    QVERIFY(!window->Player->NamesFromDisc);
+    QCOMPARE(window->List->itemText(0), QStringLiteral("01) First"));
 }
 
 void TestContents::layout() {

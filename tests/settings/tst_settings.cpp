@@ -198,6 +198,8 @@ private slots:
     void introLengthShownAndStored_data();
     void introLengthShownAndStored();
     void deletingTheAddressDisablesTheCommandsAtOnce();
+    void cddbLevelAndServiceShownAndStored_data();
+    void cddbLevelAndServiceShownAndStored();
     void choosers_data();
     void choosers();
     void fontChooserConfirmedUntouchedKeepsTheFace();
@@ -733,6 +735,45 @@ void TestSettings::introLengthShownAndStored() {
     QVERIFY(pref.Edit1->isReadOnly());
     pref.accept();
     QCOMPARE(int(IntroTime), shown);
+}
+
+void TestSettings::cddbLevelAndServiceShownAndStored_data() {
+    QTest::addColumn<uint32_t>("unicode");
+    QTest::addColumn<uint32_t>("service");
+    QTest::newRow("level 6, CDDB") << 1u << 0u;
+    QTest::newRow("level 4, MusicBrainz") << 0u << 1u;
+}
+
+// What is stored is shown; what is chosen is stored, and written at exit.
+void TestSettings::cddbLevelAndServiceShownAndStored() {
+    QFETCH(uint32_t, unicode);
+    QFETCH(uint32_t, service);
+    WindowTestEnv env;
+    env.removeSettings();
+    MakeDrives(QStringLiteral("E"));
+    StoreSettings(
+        {{"Unicode Titles", unicode, {}}, {"Names Service", service, {}}, {"Save", 1, {}}});
+    Seen seen;
+    auto window = StartWindow(seen);
+    {
+        TPref pref(window.get());
+        QCOMPARE(pref.CheckBox_Unicode->text(),
+                 QStringLiteral("Unicode titles (CDDB protocol level 6)"));
+        QCOMPARE(pref.CheckBox_Unicode->isChecked(), unicode != 0);
+        QCOMPARE(pref.NamesService->currentText(),
+                 service ? QStringLiteral("MusicBrainz") : QStringLiteral("CDDB"));
+        pref.CheckBox_Unicode->setChecked(unicode == 0);
+        pref.NamesService->setCurrentIndex(service ? 0 : 1);
+        pref.accept();
+    }
+    QCOMPARE(UnicodeTitles, unicode == 0);
+    QCOMPARE(UseMusicBrainz, service == 0);
+    QVERIFY(window->close());
+    registry::Key key;
+    QVERIFY(key.Open(Ondrix));
+    QCOMPARE(key.ReadDword(QStringLiteral("Unicode Titles")),
+             std::optional<uint32_t>(unicode == 0));
+    QCOMPARE(key.ReadDword(QStringLiteral("Names Service")), std::optional<uint32_t>(service == 0));
 }
 
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
