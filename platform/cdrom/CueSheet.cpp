@@ -165,7 +165,10 @@ void Parser::onText(const QStringList& words, bool title) {
 std::optional<Disc> Parser::run(QString* error) {
     QFile file(sheet_.absoluteFilePath());
     bool ok = true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (sheet_.exists() && !sheet_.isFile()) {
+        error_ = QStringLiteral("the CUE sheet %1 is not a file").arg(sheet_.absoluteFilePath());
+        ok = false;
+    } else if (!file.open(QIODevice::ReadOnly)) {
         error_ = QStringLiteral("cannot read the CUE sheet %1: %2")
                      .arg(sheet_.absoluteFilePath(), file.errorString());
         ok = false;
@@ -242,6 +245,11 @@ bool Parser::onFile(const QStringList& words) {
     }
     CueFile f;
     f.path = ResolveFile(sheet_.absoluteDir(), words[1]);
+    // Opening a pipe or a device would wait for a writer or the device itself.
+    const QFileInfo named(f.path);
+    if (named.exists() && !named.isFile()) {
+        return fail(QStringLiteral("FILE \"%1\" is not a file").arg(words[1]));
+    }
     QFile data(f.path);
     if (!data.open(QIODevice::ReadOnly)) {
         return fail(

@@ -2,6 +2,7 @@
 // sample counts, indexes, gaps, several files), where each frame's audio lies, the sheets real
 // rippers write, and the errors of broken sheets.
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ private slots:
     void malformed_data();
     void malformed();
     void missingSheet();
+    void namesOfWhatIsNoFile();
     void discText_data();
     void discText();
     void waveData_data();
@@ -380,6 +382,29 @@ void TestCueSheet::missingSheet() {
     QVERIFY2(
         error.startsWith(QStringLiteral("cannot read the CUE sheet %1/none.cue").arg(dir.path())),
         qPrintable(error));
+}
+
+// A pipe or a folder where a sheet or its audio should be is refused at once; opening a pipe
+// would wait for a writer for ever.
+void TestCueSheet::namesOfWhatIsNoFile() {
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.bin")));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.bin")));
+    const QByteArray tail = " BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    for (const char* name : {"pipe.bin", "folder.bin"}) {
+        const QString sheet = dir.filePath(QStringLiteral("disc.cue"));
+        WriteFile(sheet, QByteArray("FILE ") + name + tail);
+        QString error;
+        QVERIFY(!ReadCueSheet(sheet, &error));
+        QVERIFY2(error.contains(QStringLiteral("FILE \"%1\" is not a file").arg(name)),
+                 qPrintable(error));
+    }
+    const QByteArray pipeSheet = QFile::encodeName(dir.filePath(QStringLiteral("pipe.cue")));
+    QCOMPARE(mkfifo(pipeSheet.constData(), 0600), 0);
+    QString error;
+    QVERIFY(!ReadCueSheet(QFile::decodeName(pipeSheet), &error));
+    QVERIFY2(error.contains(QStringLiteral("is not a file")), qPrintable(error));
 }
 
 void TestCueSheet::waveData_data() {
