@@ -11,10 +11,14 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include "cddb/MusicBrainz.h"
 #include "cddb/TCP_u.h"
 #include "database/misc_u.h"
+#include "main/Main_u.h"
+#include "platform/cdrom/VirtualDrive.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/WindowTestEnv.h"
@@ -285,6 +289,58 @@ private slots:
         QVERIFY(again.FindLocalEntry(false));
         QCOMPARE(again.Title, QString::fromUtf8("Группа крови"));
         QCOMPARE(again.TrackTitles.value(2), QString::fromUtf8("03) Гость / Война"));
+    }
+
+    // As a user meets it: MusicBrainz chosen in the preferences of an earlier run, Retrieve from
+    // the menu, and the names again after a restart with no service anywhere.
+    void retrieveFromTheWindow() {
+        WindowTestEnv env;
+        ManualClock clock;
+        cdrom::Disc disc;
+        for (const int start : OneRelease.starts) {
+            disc.toc.tracks.push_back({start, true});
+        }
+        disc.toc.leadout = OneRelease.leadout;
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), disc));
+        {
+            registry::Key key;
+            QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
+            key.WriteString(QStringLiteral("EMail"), QStringLiteral("listener@example.org"));
+            key.WriteDword(QStringLiteral("Names Service"), 1);
+            QVERIFY(key.Flush());
+        }
+        DeviceOpen = false;
+        const auto start = [] {
+            auto window = std::make_unique<TMain>();
+            window->show();
+            const bool loaded = QTest::qWaitFor([&] { return !window->IsLoading(); }, 20000);
+            return loaded ? std::move(window) : nullptr;
+        };
+        auto window = start();
+        QVERIFY(window);
+        QCOMPARE(window->Player->DiscId, OneRelease.cddbId);
+        QVERIFY(UseMusicBrainz);
+        QCOMPARE(window->List->itemText(0), QStringLiteral("01)"));
+        {
+            FakeService service;
+            QVERIFY(service.isReady());
+            window->RetrievefromCDDB1->trigger();  // runs the dialog to its end
+            QCOMPARE(service.requests().size(), 1);
+        }
+        QCOMPARE(ui::Recorded().messages, QStringList());
+        QCOMPARE(window->ArtistName->text(), QString::fromUtf8("Кино"));
+        QCOMPARE(window->List->itemText(1), QString::fromUtf8("02) Закрой за мной дверь"));
+
+        window->close();
+        window.reset();
+        window = start();
+        QVERIFY(window);
+        QCOMPARE(window->Player->Category, QStringLiteral("rock"));
+        QCOMPARE(window->TitleName->text(), QString::fromUtf8("Группа крови"));
+        QCOMPARE(window->List->itemText(2), QString::fromUtf8("03) Гость / Война"));
+        window->close();
+        window.reset();
+        UseMusicBrainz = false;
     }
 
     // Several releases in the match list; no genre is a category, so the user files it.
