@@ -6,12 +6,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtEndian>
 #include <cstdint>
 #include <vector>
 
 #include "DiscCheck.h"
 #include "FuzzSupport.h"
+#include "platform/audio/ToneImage.h"
 #include "platform/cdrom/AudioFile.h"
 #include "platform/cdrom/CueSheet.h"
 
@@ -19,24 +19,10 @@ using namespace cdrom;
 
 namespace {
 
-QByteArray Le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
 QByteArray Wave(quint32 frames, quint16 channels = 2) {
     const quint32 bytes = frames * BytesPerFrame;
-    const QByteArray format = "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(44100) +
-                              Le32(44100 * channels * 2) + Le16(channels * 2) + Le16(16);
-    const QByteArray body = "WAVE" + format + "data" + Le32(bytes);
-    return "RIFF" + Le32(body.size() + bytes) + body + QByteArray(bytes, '\0');
+    return audio::WaveHeader(audio::WaveFormatChunk(channels), {}, bytes, bytes) +
+           QByteArray(bytes, '\0');
 }
 
 // A FLAC file of so many frames; its audio is longer than the file.

@@ -93,11 +93,28 @@ void WriteTrack(QSaveFile& file, const ToneTrack& track) {
 
 }  // namespace
 
+QByteArray RiffChunk(const QByteArray& id, const QByteArray& body) {
+    QByteArray chunk = id + Le32(quint32(body.size())) + body;
+    if (body.size() % 2) {
+        chunk += '\0';
+    }
+    return chunk;
+}
+
+QByteArray WaveFormatChunk(quint16 channels, quint32 rate, quint16 bits) {
+    const quint16 align = channels * bits / 8;
+    return RiffChunk("fmt ", Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * align) +
+                                 Le16(align) + Le16(bits));
+}
+
+QByteArray WaveHeader(const QByteArray& format, const QByteArray& chunks, quint32 declaredBytes,
+                      quint32 heldBytes) {
+    const QByteArray body = "WAVE" + format + chunks + "data" + Le32(declaredBytes);
+    return "RIFF" + Le32(quint32(body.size()) + heldBytes) + body;
+}
+
 QByteArray WaveHeader(quint32 dataBytes) {
-    const QByteArray format = Le16(1) + Le16(Channels) + Le32(SampleRate) +
-                              Le32(SampleRate * BytesPerSample) + Le16(BytesPerSample) + Le16(16);
-    return "RIFF" + Le32(4 + 8 + 16 + 8 + dataBytes) + "WAVE" + "fmt " + Le32(16) + format +
-           "data" + Le32(dataBytes);
+    return WaveHeader(WaveFormatChunk(Channels, SampleRate, 16), {}, dataBytes, dataBytes);
 }
 
 QString WriteToneImage(const QString& folder, const QString& name,

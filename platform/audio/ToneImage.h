@@ -16,6 +16,17 @@ struct ToneTrack {
     bool struck = false;     // each note struck once a second and dying away, not held
 };
 
+// A RIFF chunk: its four-letter id, the body's size and the body, padded to an even length.
+QByteArray RiffChunk(const QByteArray& id, const QByteArray& body);
+
+// The format chunk of integer PCM audio.
+QByteArray WaveFormatChunk(quint16 channels, quint32 rate = 44100, quint16 bits = 16);
+
+// The header of a WAVE file up to its audio: the format chunk, the other chunks, and the head
+// of the data chunk declaring declaredBytes; the RIFF size counts the heldBytes that follow.
+QByteArray WaveHeader(const QByteArray& format, const QByteArray& chunks, quint32 declaredBytes,
+                      quint32 heldBytes);
+
 // The header of a WAVE file of CD audio (44,100 Hz, 16 bits, two channels) whose data chunk
 // holds dataBytes.
 QByteArray WaveHeader(quint32 dataBytes);

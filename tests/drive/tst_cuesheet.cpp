@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
+#include "platform/audio/ToneImage.h"
 #include "platform/cdrom/CueSheet.h"
 #include "support/AudioImages.h"
 
@@ -25,30 +25,13 @@ void WriteFile(const QString& path, const QByteArray& bytes, int64_t size = -1) 
     }
 }
 
-QByteArray Le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray FormatChunk(quint16 channels, quint32 rate = 44100, quint16 bits = 16) {
-    return "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(rate) +
-           Le32(rate * channels * bits / 8) + Le16(channels * bits / 8) + Le16(bits);
-}
-
 // A WAVE file whose data chunk declares declared bytes and holds dataBytes; extra chunks go
 // before the data chunk.
 void WriteWave(const QString& path, qint64 dataBytes, const QByteArray& extra = {},
                quint16 channels = 2, qint64 declared = -1) {
-    const QByteArray body = "WAVE" + FormatChunk(channels) + extra + "data" +
-                            Le32(quint32(declared >= 0 ? declared : dataBytes));
-    const QByteArray head = "RIFF" + Le32(quint32(body.size() + dataBytes)) + body;
+    const QByteArray head =
+        audio::WaveHeader(audio::WaveFormatChunk(channels), extra,
+                          quint32(declared >= 0 ? declared : dataBytes), quint32(dataBytes));
     WriteFile(path, head, head.size() + dataBytes);
 }
 
@@ -62,11 +45,11 @@ struct Images {
         WriteFile(path("big.bin"), {}, 31'752'000);
         WriteWave(path("c.wav"), 300 * 2352);
         // A LIST chunk of odd size (padded) before the data.
-        WriteWave(path("list.wav"), 200 * 2352, "LIST" + Le32(5) + QByteArray("abcde\0", 6));
+        WriteWave(path("list.wav"), 200 * 2352, audio::RiffChunk("LIST", "abcde"));
         // A streaming writer's header: the data size left at its maximum.
         WriteWave(path("stream.wav"), 100 * 2352, {}, 2, 0xFFFFFFFF);
         WriteWave(path("mono.wav"), 100 * 2352, {}, 1);
-        WriteFile(path("nodata.wav"), "RIFF" + Le32(28) + "WAVE" + FormatChunk(2));
+        WriteFile(path("nodata.wav"), audio::RiffChunk("RIFF", "WAVE" + audio::WaveFormatChunk(2)));
         WriteFile(path("junk.wav"), "this is no wave file at all");
         QDir(dir.path()).mkpath(QStringLiteral("sub"));
         WriteFile(path("sub/Track One.BIN"), {}, 100 * 2352);
