@@ -146,6 +146,15 @@ Error Peek(QChar letter, VirtualState& state, QString* why) {
     return LockAndLoad(letter, false, lock, state, why);
 }
 
+// The state of a drive that holds a disc; NoMedia when it holds none.
+Error PeekDisc(QChar letter, VirtualState& state) {
+    QString why;
+    if (const Error e = Peek(letter, state, &why); e != Error::None) {
+        return e;
+    }
+    return state.mediaPresent() ? Error::None : Error::NoMedia;
+}
+
 bool Report(Error e, const QString& why, QString* error) {
     if (e != Error::None && error) {
         *error = why;
@@ -249,12 +258,8 @@ Error VirtualDrive::status(Status& out) {
 
 Error VirtualDrive::readToc(Toc& out) {
     VirtualState state;
-    QString why;
-    if (const Error e = Peek(letter_, state, &why); e != Error::None) {
+    if (const Error e = PeekDisc(letter_, state); e != Error::None) {
         return e;
-    }
-    if (!state.mediaPresent()) {
-        return Error::NoMedia;
     }
     // Outside the lock: a slow read holds up nobody else.
     if (state.tocDelayMs > 0) {
@@ -287,12 +292,8 @@ Error VirtualDrive::startPlay(VirtualState& s, int32_t from, int32_t to) {
 Error VirtualDrive::readText(DiscText& out) {
     out = {};
     VirtualState state;
-    QString why;
-    if (const Error e = Peek(letter_, state, &why); e != Error::None) {
+    if (const Error e = PeekDisc(letter_, state); e != Error::None) {
         return e;
-    }
-    if (!state.mediaPresent()) {
-        return Error::NoMedia;
     }
     // Only a disc read from a CUE sheet has names; a sheet changed since names its own table
     // of contents, which must still be this disc's.

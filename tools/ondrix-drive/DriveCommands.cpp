@@ -338,7 +338,8 @@ int RunPlay(const QStringList& args) {
     return ExitOk;
 }
 
-int RunPause(const QStringList& args) {
+// pause and stop: one letter, its device open, then what the command sends.
+int RunOnDevice(const QStringList& args, mci::MCIERROR (*send)(Device&)) {
     QChar letter;
     int status = ExitOk;
     if (!LetterOnly(args, letter, status)) {
@@ -348,22 +349,17 @@ int RunPause(const QStringList& args) {
     if (device.openError()) {
         return DeviceFailed(letter, device.openError());
     }
-    mci::MciGenericParams none;
-    const mci::MCIERROR e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_PAUSE, mci::MCI_WAIT, &none);
+    const mci::MCIERROR e = send(device);
     return e ? DeviceFailed(letter, e) : ExitOk;
 }
 
+mci::MCIERROR Pause(Device& device) {
+    mci::MciGenericParams none;
+    return device.send(mci::MCI_FORMAT_TMSF, mci::MCI_PAUSE, mci::MCI_WAIT, &none);
+}
+
 // As the player's Stop: the play ends and the drive waits at the start of the first track.
-int RunStop(const QStringList& args) {
-    QChar letter;
-    int status = ExitOk;
-    if (!LetterOnly(args, letter, status)) {
-        return status;
-    }
-    Device device(letter);
-    if (device.openError()) {
-        return DeviceFailed(letter, device.openError());
-    }
+mci::MCIERROR Stop(Device& device) {
     mci::MciGenericParams none;
     mci::MCIERROR e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_STOP, mci::MCI_WAIT, &none);
     uint32_t present = 0;
@@ -373,7 +369,15 @@ int RunStop(const QStringList& args) {
         seek.to = mci::MakeTmsf(1, 0, 0, 0);
         e = device.send(mci::MCI_FORMAT_TMSF, mci::MCI_SEEK, mci::MCI_TO, &seek);
     }
-    return e ? DeviceFailed(letter, e) : ExitOk;
+    return e;
+}
+
+int RunPause(const QStringList& args) {
+    return RunOnDevice(args, Pause);
+}
+
+int RunStop(const QStringList& args) {
+    return RunOnDevice(args, Stop);
 }
 
 const Registration driveCommands[] = {
