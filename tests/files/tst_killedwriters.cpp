@@ -23,17 +23,13 @@
 #include "platform/registry/Registry.h"
 #include "player/CdPlayer.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 using namespace cdrom;
 
 namespace {
 
 constexpr int Kills = 200;
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Kills a child running write(0), write(1), ... at a random moment, Kills times; check runs
 // after each kill, before the next child starts.

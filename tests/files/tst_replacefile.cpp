@@ -15,19 +15,9 @@
 #include <QtTest>
 
 #include "platform/files/ReplaceFile.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void Age(const QString& path, int seconds) {
     QFile f(path);

@@ -8,6 +8,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/registry/Registry.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 using registry::Hive;
 using registry::Key;
@@ -16,17 +17,6 @@ using registry::ValueType;
 namespace {
 
 const QString Ondrix = QStringLiteral("Software\\Ondrix");
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QStringList SetAsideFiles(const QString& hivePath) {
     const QFileInfo info(hivePath);

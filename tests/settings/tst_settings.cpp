@@ -33,6 +33,7 @@
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
 #include "support/TestDiscs.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestEnv.h"
 
 namespace {
@@ -74,17 +75,6 @@ void MakeDrives(const QString& letters) {
         QString error;
         QVERIFY2(cdrom::VirtualDrive::create(letter, std::nullopt, 0, &error), qPrintable(error));
     }
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Stored {
@@ -306,14 +296,14 @@ void TestSettings::withoutSaveOnExitNothingIsWritten() {
 
     // Stored settings with "Save" off stay as they were, whatever the run changed.
     StoreSettings({{"Save", 0, {}}, {"Intro Time", 9, {}}, {"EMail", {}, QStringLiteral("a@b")}});
-    const QByteArray before = ReadFile(env.registryFile());
+    const QByteArray before = ReadAll(env.registryFile());
     window = StartWindow(seen);
     IntroTime = 20;
     EMail = QStringLiteral("other@example.org");
     window->IntroPlay->setChecked(true);
     window->show();
     QVERIFY(window->close());
-    QCOMPARE(ReadFile(env.registryFile()), before);
+    QCOMPARE(ReadAll(env.registryFile()), before);
 }
 
 void TestSettings::untouchedDisplaySurvivesASave() {
@@ -392,7 +382,7 @@ void TestSettings::savedHiveHoldsTheSeventeenValues() {
     }
     // In the write order, and nothing else.
     QStringList names;
-    for (const QByteArray& line : ReadFile(env.registryFile()).split('\n')) {
+    for (const QByteArray& line : ReadAll(env.registryFile()).split('\n')) {
         if (line.startsWith('"')) {
             names << QString::fromUtf8(line.mid(1, line.indexOf("\"=") - 1));
         }
@@ -512,7 +502,7 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QByteArray bad = "[HKEY_LOCAL_MACHINE\\Software\\Ondrix]\n\"Intro Time\"=12\n";
-    WriteFile(env.registryFile(), bad);
+    WriteAll(env.registryFile(), bad);
     Seen seen;
     auto window = StartWindow(seen);
     // Reported, kept aside, and then a start as with no settings.
@@ -524,12 +514,12 @@ void TestSettings::corruptHiveAtStartIsKeptAsideAndReported() {
     const QString asidePath = hiveFolder + QLatin1Char('/') + aside.first();
     QVERIFY2(message.contains(env.registryFile()) && message.contains(asidePath),
              qPrintable(message));
-    QCOMPARE(ReadFile(asidePath), bad);
+    QCOMPARE(ReadAll(asidePath), bad);
     QVERIFY(seen.preferences);
     window->show();
     QVERIFY(window->close());
     QVERIFY(registry::Key().Open(Ondrix));
-    QCOMPARE(ReadFile(asidePath), bad);
+    QCOMPARE(ReadAll(asidePath), bad);
 }
 
 // The store tells why it leaves the file alone, and the window shows it: once when the
@@ -559,7 +549,7 @@ void TestSettings::failedSaveIsReportedAndClosingGoesOn() {
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString blocker = env.root() + QStringLiteral("/plainfile");
-    WriteFile(blocker, "x");
+    WriteAll(blocker, "x");
     qputenv("ONDRIX_REGISTRY", (blocker + QStringLiteral("/registry")).toLocal8Bit());
     Seen seen;
     auto window = StartWindow(seen);
@@ -660,7 +650,7 @@ void TestSettings::siteIndexSelectsALineOfSitesFile() {
     WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
-    WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), file);
+    WriteAll(env.databaseFolder() + QStringLiteral("Sites.txt"), file);
     StoreSettings(
         {{"Sites", static_cast<uint32_t>(stored), {}}, {"Sites Name", {}, QStringLiteral("old")}});
     Seen seen;
@@ -922,7 +912,7 @@ void TestSettings::okWithoutChangesLeavesEverything() {
     WindowTestEnv env;
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
-    WriteFile(env.databaseFolder() + QStringLiteral("Sites.txt"), "a 80 /x\r\nb 80 /y\r\n");
+    WriteAll(env.databaseFolder() + QStringLiteral("Sites.txt"), "a 80 /x\r\nb 80 /y\r\n");
     StoreSettings({{"Panel Color", 0x00336699, {}},
                    {"Display Color", 0x0000FFFF, {}},
                    {"Font Size", 16, {}},
@@ -994,7 +984,7 @@ void TestSettings::refreshReloadsTheSites() {
     env.removeSettings();
     MakeDrives(QStringLiteral("E"));
     const QString sites = env.databaseFolder() + QStringLiteral("Sites.txt");
-    WriteFile(sites, "old1 80 /x\r\nold2 80 /y\r\n");
+    WriteAll(sites, "old1 80 /x\r\nold2 80 /y\r\n");
     StoreSettings({{"Sites", 1, {}}, {"EMail", {}, QStringLiteral("me@example.org")}});
     Seen seen;
     auto window = StartWindow(seen);
@@ -1005,7 +995,7 @@ void TestSettings::refreshReloadsTheSites() {
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         connectShown = modal && modal != &pref && modal->inherits("TConnect");
-        WriteFile(sites, "new1 80 /a\r\nnew2 80 /b\r\nnew3 80 /c\r\n");
+        WriteAll(sites, "new1 80 /a\r\nnew2 80 /b\r\nnew3 80 /c\r\n");
         if (modal) {
             static_cast<QDialog*>(modal)->done(QDialog::Rejected);
         }
