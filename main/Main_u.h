@@ -200,6 +200,10 @@ public:
     // the play began (a new list, Repeat Track).
     void PlayOnThroughRun(bool endMoved = false);
 
+    // Runs the play clock's tick once to bring the display up to date. A refresh may follow
+    // the last tick within one frame, so it never takes a standing position for a track's end.
+    void RefreshDisplay();
+
     // Starts the disc load worker.
     void StartDiscLoad();
     // True while a disc load worker runs.
@@ -254,9 +258,6 @@ private:
     void ShowTrackLength(int track);
     // The display during a held skip: the skip position as elapsed time.
     void ShowSkipPosition();
-    // Runs the play clock's tick once to bring the display up to date. A refresh may follow
-    // the last tick within one frame, so it never takes a standing position for a track's end.
-    void RefreshDisplay();
 
     QString applicationTitle = QStringLiteral("Ondrix");
     QString caption;

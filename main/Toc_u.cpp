@@ -131,58 +131,55 @@ void Toc::Execute() {
         return;
     }
 
-    // 8. How the disc starts.
+    // 8. How the disc starts. The position is read in the same step as the play that starts
+    // from it, so the drive cannot have moved on in between.
     bool playOnInsert = false;
     bool playing = false;
-    uint32_t p = 0;
     if (!WithDisc([&] {
             playOnInsert = PlayOnInsert;
             playing = player->GetMode() == MCI_MODE_PLAY;
-            if (playOnInsert || playing) {
-                p = player->GetPosition();
+            if (!playOnInsert && !playing) {
+                return;
             }
+            // With PlayOnInsert: from where the drive stands to the end of that track's run
+            // of items (the tracks that follow it in the list and on the disc). Without, the
+            // drive is already playing (an earlier run left it so): it goes on and ends with
+            // that run.
+            const uint32_t p = player->GetPosition();
+            const uint8_t t = TmsfTrack(p);
+            main->CurrentTrack = t;
+            SelectTrack(t);
+            const int item = main->List->currentIndex();
+            const uint32_t e =
+                ItemTrack(*main->List, item) == t ? main->RunEnd(item) : player->TrackEnd(t);
+            if (playOnInsert) {
+                player->PlayRange(p, e);
+            } else {
+                player->PlayTo(e);
+            }
+            // The play set its controls; they stay closed until the load has ended. The
+            // play clock starts then too (no tick while the worker still has the window);
+            // the display shows the play at once.
+            main->UpdateCommands();
+            main->IsPlaying = true;
+            main->RefreshDisplay();
         })) {
         return;
     }
-    if (playOnInsert || playing) {
-        // With PlayOnInsert: from where the drive stands to the end of that track's run of
-        // items (the tracks that follow it in the list and on the disc). Without, the drive is
-        // already playing (an earlier run left it so): it goes on and ends with that run.
-        const uint8_t t = TmsfTrack(p);
-        if (!WithDisc([&] {
-                main->CurrentTrack = t;
-                SelectTrack(t);
-                const int item = main->List->currentIndex();
-                const uint32_t e =
-                    ItemTrack(*main->List, item) == t ? main->RunEnd(item) : player->TrackEnd(t);
-                if (playOnInsert) {
-                    player->PlayRange(p, e);
-                } else {
-                    player->PlayTo(e);
-                }
-                // The play set its controls; they stay closed until the load has ended.
-                main->UpdateCommands();
-                main->IsPlaying = true;
-                main->Timer->start();
-            })) {
-            return;
-        }
-    } else {
-        // The drive may stand anywhere on the disc (stopped mid-disc by an earlier run or by
-        // another program); it waits at the start of the first item's track, as after Stop,
-        // so that Play plays that track and the display shows where play will begin.
-        if (!WithDisc([&] {
-                QComboBox& list = *main->List;
-                if (list.count() > 0) {
-                    const QSignalBlocker quiet(list);
-                    list.setCurrentIndex(0);
-                    main->CurrentTrack = ItemTrack(list, 0);
-                    player->SeekTo(MakeTmsf(static_cast<uint32_t>(main->CurrentTrack), 0, 0, 0));
-                }
-                main->TimerTimer();
-            })) {
-            return;
-        }
+    // The drive may stand anywhere on the disc (stopped mid-disc by an earlier run or by
+    // another program); it waits at the start of the first item's track, as after Stop, so
+    // that Play plays that track and the display shows where play will begin.
+    if (!playOnInsert && !playing && !WithDisc([&] {
+            QComboBox& list = *main->List;
+            if (list.count() > 0) {
+                const QSignalBlocker quiet(list);
+                list.setCurrentIndex(0);
+                main->CurrentTrack = ItemTrack(list, 0);
+                player->SeekTo(MakeTmsf(static_cast<uint32_t>(main->CurrentTrack), 0, 0, 0));
+            }
+            main->TimerTimer();
+        })) {
+        return;
     }
 
     // 9. The title alone, without "nn) ".
@@ -193,6 +190,9 @@ void Toc::Execute() {
     // or, when the display refresh found the disc gone, Eject alone.
     Ui([&] {
         main->Timer1->start();
+        if (main->IsPlaying) {
+            main->Timer->start();
+        }
         GiveBack();
         FocusDriveLetters(*main);
     });

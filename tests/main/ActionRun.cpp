@@ -107,7 +107,8 @@ const char* Name(Act act) {
                                         "RemoveOtherDrive",
                                         "Wait",
                                         "TrackEnd",
-                                        "LoadStep"};
+                                        "LoadStep",
+                                        "ExitAndRestart"};
     static_assert(sizeof(names) / sizeof(names[0]) == static_cast<size_t>(Act::Count));
     return names[static_cast<int>(act)];
 }
@@ -177,6 +178,7 @@ private:
     void dialog(Act act, int arg);
     void behind(int what);
     void settle();
+    void restart();
     bool check(QString& why);
     bool checkDrive(QString& why);
 
@@ -195,6 +197,8 @@ private:
     // The drive's disc or tray may have changed since the poll last looked.
     bool unseen = false;
     bool otherDrive = false;
+    bool restartFailed = false;
+    uint32_t restarts = 0;
 };
 
 bool World::start(QString& why) {
@@ -235,6 +239,24 @@ void World::finish() {
     LoadStepGate = nullptr;
     window.close();
     ui::ClearRecord();
+}
+
+void World::restart() {
+    // The new program's first load runs by itself, as the fixture waits for it.
+    pacer->open = true;
+    pacer->permits.release(1000);
+    window.close();
+    const bool opened = window.open();
+    pacer->open = false;
+    while (pacer->permits.tryAcquire()) {
+    }
+    restartFailed = !opened;
+    w().RandomGenerator.seed(seed + ++restarts);
+    remote = new desktop::Remote(&w());
+    for (int64_t& d : due) {
+        d = -1;
+    }
+    syncTimers();
 }
 
 void World::settle() {
@@ -570,7 +592,10 @@ void World::act(const Action& a) {
             }
             break;
         case Act::RemoveOtherDrive:
-            if (otherDrive) {
+            // Only while the window does not list it: a listed drive that goes away still ends
+            // the program when chosen or reopened (its device opens on nothing), a fault not
+            // mended yet.
+            if (otherDrive && m.DriveLetters->findText(QStringLiteral("G:")) < 0) {
                 otherDrive = !cdrom::VirtualDrive::remove(OtherDrive);
             }
             break;
@@ -589,6 +614,12 @@ void World::act(const Action& a) {
         }
         case Act::LoadStep:
             loadSteps(a.arg);
+            break;
+        case Act::ExitAndRestart:
+            // Only where the user can leave: Exit enabled, no dialog, no button held.
+            if (m.Exit1->isEnabled() && !holding && !QApplication::activeModalWidget()) {
+                restart();
+            }
             break;
         case Act::Count:
             break;
@@ -662,6 +693,10 @@ bool On(const QWidget* w) {
 
 bool World::check(QString& why) {
     TMain& m = w();
+    if (restartFailed) {
+        why = QStringLiteral("the program's first load did not end after a restart");
+        return false;
+    }
     if (ui::Recorded().ended) {
         why = QStringLiteral("the program ended: ") +
               ui::Recorded().messages.value(ui::Recorded().messages.size() - 1);

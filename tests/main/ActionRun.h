@@ -71,6 +71,8 @@ enum class Act : uint8_t {
     Wait,      // arg: milliseconds
     TrackEnd,  // the play runs out
     LoadStep,  // arg: how many steps of the running load
+    // The user leaves by Disc, Exit and starts the program again (the drive plays on).
+    ExitAndRestart,
     Count
 };
 

@@ -105,6 +105,21 @@ void TestActions::foundSequences_data() {
                      {Act::Wait, 500},      {Act::Wait, 1650},       {Act::Wait, 1450},
                      {Act::SkipRelease, 0}, {Act::RemoteSeekTo, 26}, {Act::PlayListDialog, 9},
                      {Act::Wait, 3000}};
+    QTest::newRow("restarted while playing: the display shows the play at once")
+        << 1u << A{{Act::EjectButton, 0}, {Act::EjectButton, 0},   {Act::Wait, 2346},
+                   {Act::LoadStep, 5},    {Act::LoadStep, 6},      {Act::SkipBackwardsPress, 0},
+                   {Act::SkipRelease, 0}, {Act::ExitAndRestart, 0}};
+    QTest::newRow("no play clock during the load that takes a play over")
+        << 4u << A{{Act::PickDrive, 1},  {Act::LoadStep, 8},       {Act::LoadStep, 4},
+                   {Act::RemotePlay, 0}, {Act::ExitAndRestart, 0}, {Act::PickDrive, 1},
+                   {Act::LoadStep, 8},   {Act::LoadStep, 1},       {Act::LoadStep, 40}};
+    QTest::newRow("a play taken over by a load held for nine seconds")
+        << 4u << A{{Act::PickDrive, 1},  {Act::LoadStep, 8},       {Act::LoadStep, 4},
+                   {Act::RemotePlay, 0}, {Act::ExitAndRestart, 0}, {Act::Wait, 520},
+                   {Act::RemoteLoop, 1}, {Act::Wait, 553},         {Act::Wait, 2461},
+                   {Act::Wait, 1178},    {Act::PickDrive, 1},      {Act::Wait, 1166},
+                   {Act::LoadStep, 8},   {Act::Wait, 9165},        {Act::LoadStep, 1},
+                   {Act::LoadStep, 40}};
     QTest::newRow("the disc taken out during a load")
         << 1u
         << A{{Act::DriveEject, 0}, {Act::Wait, 1460},  {Act::PreviousKey, 0}, {Act::DriveClose, 0},
