@@ -17,6 +17,16 @@ protected:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TCdPlayer> player;
 
+    // Each test's own home and player; the player goes before the home it reads from.
+    void Start() {
+        env = std::make_unique<TestEnv>();
+        player = std::make_unique<TCdPlayer>();
+    }
+    void Finish() {
+        player.reset();
+        env.reset();
+    }
+
     QString EntryFile() const { return env->databaseFolder() + QStringLiteral("rock/") + DiscId; }
 
     // A disc of count tracks, three minutes each, known as rock in the database.

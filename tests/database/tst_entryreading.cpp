@@ -11,15 +11,8 @@ class TestEntryReading : public QObject, private PlayerEntryFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        player = std::make_unique<TCdPlayer>();
-    }
-
-    void cleanup() {
-        player.reset();
-        env.reset();
-    }
+    void init() { Start(); }
+    void cleanup() { Finish(); }
 
     // Titles are read with the escapes of the format undone, except in files that our earlier
     // versions wrote (they say so, and lack the line that says their titles are escaped); notes

@@ -28,15 +28,8 @@ class TestEntryWriter : public QObject, private PlayerEntryFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        player = std::make_unique<TCdPlayer>();
-    }
-
-    void cleanup() {
-        player.reset();
-        env.reset();
-    }
+    void init() { Start(); }
+    void cleanup() { Finish(); }
 
     // The whole file of a disc with empty notes, line for line.
     void writesTheFormatLineForLine() {
