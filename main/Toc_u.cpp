@@ -161,8 +161,10 @@ void Toc::Execute() {
             // play clock starts then too (no tick while the worker still has the window);
             // the display shows the play at once.
             main->UpdateCommands();
-            main->IsPlaying = true;
+            // Shown before the window counts as playing, so the refresh takes no decision
+            // (an intro's end, a track's end) while the worker still has the window.
             main->RefreshDisplay();
+            main->IsPlaying = true;
         })) {
         return;
     }

@@ -120,6 +120,12 @@ void TestActions::foundSequences_data() {
                    {Act::Wait, 1178},    {Act::PickDrive, 1},      {Act::Wait, 1166},
                    {Act::LoadStep, 8},   {Act::Wait, 9165},        {Act::LoadStep, 1},
                    {Act::LoadStep, 40}};
+    QTest::newRow("a play taken over under Intro Play past its intro")
+        << 100121u << A{{Act::CreateOtherDrive, 0}, {Act::PickDrive, 5},  {Act::LoadStep, 3},
+                        {Act::LoadStep, 8},         {Act::PlayButton, 0}, {Act::ExitAndRestart, 0},
+                        {Act::Wait, 9284},          {Act::Wait, 2042},    {Act::InsertDisc, 3},
+                        {Act::NextButton, 0},       {Act::IntroItem, 0},  {Act::PickDrive, 4},
+                        {Act::LoadStep, 7},         {Act::LoadStep, 4},   {Act::LoadStep, 40}};
     QTest::newRow("the disc taken out during a load")
         << 1u
         << A{{Act::DriveEject, 0}, {Act::Wait, 1460},  {Act::PreviousKey, 0}, {Act::DriveClose, 0},
