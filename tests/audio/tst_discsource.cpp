@@ -13,6 +13,7 @@
 #include "platform/audio/ToneImage.h"
 #include "platform/cdrom/CueSheet.h"
 #include "support/AudioImages.h"
+#include "support/DecodedTwins.h"
 
 using namespace audio;
 
@@ -199,38 +200,17 @@ void TestDiscSource::driveThatCannotBeOpenedFailsItsReads() {
 }
 
 void TestDiscSource::decodedFilesReadLikeTheirTwin_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("ext");
-    QTest::addColumn<bool>("perTrack");
-
-    for (const bool perTrack : {false, true}) {
-        const char* layout = perTrack ? "one file a track" : "one file";
-        QTest::addRow("FLAC, %s", layout) << int(AudioKind::Flac) << "flac" << perTrack;
-        QTest::addRow("AIFF, %s", layout) << int(AudioKind::Aiff) << "aiff" << perTrack;
-        // Its low bits are not the disc's: the 16 above them come back unchanged.
-        QTest::addRow("24-bit WAVE, %s", layout) << int(AudioKind::Wave24) << "wav" << perTrack;
-    }
+    AddDecodedKinds();
 }
 
 // Every frame, read on from the last or after a jump either way, holds the samples of the
 // 16-bit WAVE twin, which is read as it lies; the frame the files end in ends in silence.
 void TestDiscSource::decodedFilesReadLikeTheirTwin() {
-    QFETCH(int, kind);
-    QFETCH(QString, ext);
-    QFETCH(bool, perTrack);
-
-    RippedImages images;
-    QVERIFY(images.write(AudioKind::Wave16, QStringLiteral("twin.wav")));
-    QVERIFY(images.write(AudioKind(kind), ext));
-    auto sheet = [&](const QString& e) {
-        return perTrack ? images.perTrackSheet(e) : images.wholeSheet(e);
-    };
+    DecodedTwins images;
     QString why;
-    const std::optional<cdrom::Disc> twinDisc = images.read(sheet("twin.wav"), &why, "twin.cue");
-    QVERIFY2(twinDisc, qPrintable(why));
-    const std::optional<cdrom::Disc> disc = images.read(sheet(ext), &why);
-    QVERIFY2(disc, qPrintable(why));
-    DiscSource twin(*twinDisc);
+    QVERIFY2(images.read(&why), qPrintable(why));
+    const std::optional<cdrom::Disc>& disc = images.disc;
+    DiscSource twin(*images.twin);
     DiscSource decoded(*disc);
 
     int got = 0;

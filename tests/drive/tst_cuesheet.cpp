@@ -11,6 +11,7 @@
 #include "platform/audio/ToneImage.h"
 #include "platform/cdrom/CueSheet.h"
 #include "support/AudioImages.h"
+#include "support/DecodedTwins.h"
 
 using namespace cdrom;
 
@@ -416,36 +417,17 @@ void TestCueSheet::waveData() {
 }
 
 void TestCueSheet::decodedImages_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("ext");
-    QTest::addColumn<bool>("perTrack");
-
-    for (const bool perTrack : {false, true}) {
-        const char* layout = perTrack ? "one file a track" : "one file";
-        QTest::addRow("FLAC, %s", layout) << int(AudioKind::Flac) << "flac" << perTrack;
-        QTest::addRow("AIFF, %s", layout) << int(AudioKind::Aiff) << "aiff" << perTrack;
-        QTest::addRow("24-bit WAVE, %s", layout) << int(AudioKind::Wave24) << "wav" << perTrack;
-    }
+    AddDecodedKinds();
 }
 
 // Starts and the lead-out follow from the decoded sample counts, so the image has the table of
 // contents (and the disc id) of its 16-bit WAVE twin.
 void TestCueSheet::decodedImages() {
-    QFETCH(int, kind);
-    QFETCH(QString, ext);
-    QFETCH(bool, perTrack);
-
-    RippedImages images;
-    QVERIFY(images.write(AudioKind::Wave16, QStringLiteral("twin.wav")));
-    QVERIFY(images.write(AudioKind(kind), ext));
-    auto sheet = [&](const QString& e) {
-        return perTrack ? images.perTrackSheet(e) : images.wholeSheet(e);
-    };
+    DecodedTwins images;
     QString error;
-    const std::optional<Disc> twin = images.read(sheet(QStringLiteral("twin.wav")), &error);
-    QVERIFY2(twin, qPrintable(error));
-    const std::optional<Disc> disc = images.read(sheet(ext), &error);
-    QVERIFY2(disc, qPrintable(error));
+    QVERIFY2(images.read(&error), qPrintable(error));
+    const std::optional<Disc>& twin = images.twin;
+    const std::optional<Disc>& disc = images.disc;
 
     // 300 + 225 frames before track 3, and 151 frames of it (the last one cut short).
     QCOMPARE(Starts(disc->toc), QStringLiteral("150,450,675 / 826"));
