@@ -30,7 +30,8 @@ QElapsedTimer& LastRequest() {
 }
 
 template <typename Use>
-QString WithDiscId(const DiscToc& toc, Use use) {
+QString WithDiscId(const DiscToc& whole, Use use) {
+    const DiscToc toc = AudioSession(whole);
     const int count = static_cast<int>(toc.starts.size());
     if (count < 1 || count > 99) {
         return {};
@@ -117,6 +118,25 @@ QJsonObject MediumOf(const QJsonObject& release, const QString& discId, int trac
 }
 
 }  // namespace
+
+DiscToc AudioSession(const DiscToc& toc) {
+    const size_t count = toc.starts.size();
+    if (toc.audio.size() != count || count < 2 || !toc.audio.front()) {
+        return toc;
+    }
+    size_t audio = count;
+    while (audio > 0 && !toc.audio[audio - 1]) {
+        --audio;
+    }
+    if (audio == count) {
+        return toc;
+    }
+    DiscToc session;
+    session.starts.assign(toc.starts.begin(), toc.starts.begin() + static_cast<std::ptrdiff_t>(audio));
+    session.audio.assign(audio, true);
+    session.leadout = toc.starts[audio] - SessionGapFrames;
+    return session;
+}
 
 QString DiscIdOf(const DiscToc& toc) {
     return WithDiscId(toc, [](DiscId* disc) { return QString::fromLatin1(discid_get_id(disc)); });
@@ -235,10 +255,10 @@ Lookup::~Lookup() {
     cancel();
 }
 
-void Lookup::start(const DiscToc& toc, int trackCount) {
+void Lookup::start(const DiscToc& toc) {
     discId = DiscIdOf(toc);
     tocParameter = TocParameter(toc);
-    tracks = trackCount;
+    tracks = static_cast<int>(AudioSession(toc).starts.size());
     byToc = false;
     done = false;
     if (discId.isEmpty()) {

@@ -27,10 +27,21 @@ namespace musicbrainz {
 struct DiscToc {
     std::vector<int> starts;  // track 1 first
     int leadout = 0;
+    std::vector<bool> audio;  // per track, track 1 first; empty when every track is audio
 };
 
+// The gap between the audio session of an Enhanced CD and its data session: the first
+// session's lead-out (90 s) and the second one's lead-in (2 s).
+inline constexpr int SessionGapFrames = 11250 + 150;
+
+// The tracks MusicBrainz counts: of a disc whose last tracks are data after audio (an Enhanced
+// CD) only the audio session, ending one session gap before the first of those data tracks. A
+// disc that begins with data (mixed mode) counts whole.
+DiscToc AudioSession(const DiscToc& toc);
+
 // The MusicBrainz disc id (28 characters), and the table of contents as the lookup's "toc"
-// parameter ("1+3+51116+150+14665+31585"); empty for a table libdiscid does not take.
+// parameter ("1+3+51116+150+14665+31585"), both of the audio session; empty for a table
+// libdiscid does not take.
 QString DiscIdOf(const DiscToc& toc);
 QString TocParameter(const DiscToc& toc);
 
@@ -73,7 +84,8 @@ public:
     explicit Lookup(QObject* parent = nullptr);
     ~Lookup() override;
 
-    void start(const DiscToc& toc, int trackCount);
+    // The releases taken are those with a medium of the audio session's tracks.
+    void start(const DiscToc& toc);
     void cancel();
 
     // What the lookup ended with: releases, or a text for the user.

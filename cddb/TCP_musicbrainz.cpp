@@ -63,10 +63,17 @@ void TConnect::StartMusicBrainz() {
         // The lead-out as the disc identifier has it: the last track's start and length and
         // one frame.
         toc.leadout = player->TrackStarts[count].Frames + Frames(player->TrackLengths[count]) + 1;
+        // The kind of each track tells an Enhanced CD, whose data session MusicBrainz leaves
+        // out; only the drive knows it.
+        if (DeviceOpen) {
+            for (int t = 1; t <= count; ++t) {
+                toc.audio.push_back(player->IsTrackAudio(static_cast<uint8_t>(t)));
+            }
+        }
     }
     lookup = new musicbrainz::Lookup(this);
     connect(lookup, &musicbrainz::Lookup::finished, this, [this] { MusicBrainzAnswered(); });
-    lookup->start(toc, count);
+    lookup->start(toc);
 }
 
 void TConnect::MusicBrainzAnswered() {

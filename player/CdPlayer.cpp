@@ -224,10 +224,14 @@ bool TCdPlayer::GetMediaPresent() {
 }
 
 bool TCdPlayer::IsFirstTrackAudio() {
+    return IsTrackAudio(1);
+}
+
+bool TCdPlayer::IsTrackAudio(uint8_t track) {
     if (!OnOwnThread(this)) {
-        return OnPlayerThread(*this, [this] { return IsFirstTrackAudio(); });
+        return OnPlayerThread(*this, [&] { return IsTrackAudio(track); });
     }
-    return Status(MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, MCI_CDA_STATUS_TYPE_TRACK, 1) ==
+    return Status(MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, MCI_CDA_STATUS_TYPE_TRACK, track) ==
            MCI_CDA_TRACK_AUDIO;
 }
 

@@ -112,6 +112,7 @@ public:
     uint32_t GetMode();
     bool GetMediaPresent();
     bool IsFirstTrackAudio();
+    bool IsTrackAudio(uint8_t track);
     bool IsAudioDiscPresent();
     void OpenDoor();
     void CloseDoor();

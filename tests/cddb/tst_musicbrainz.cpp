@@ -1,7 +1,10 @@
 // Names from MusicBrainz: the disc id and table of contents the lookup sends, the releases read
 // from answers of the shapes the service gives, and the retrieval dialog against a fake
 // service: one release, several, the lookup by table of contents, nothing found, the rate
-// limit, a body that does not read and a service that cannot be reached.
+// limit, a body that does not read and a service that cannot be reached; an Enhanced CD is
+// looked up by its audio session only.
+
+#include <discid/discid.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +28,9 @@
 
 using musicbrainz::Release;
 
+Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<bool>)
+
 namespace {
 
 struct Disc {
@@ -40,6 +46,35 @@ const Disc TwoReleases{QStringLiteral("2b022c02"), {150, 20000}, 52650};
 // Known only by its table of contents.
 const Disc ByToc{QStringLiteral("0f025802"), {150, 30000}, 45150};
 const Disc Nowhere{QStringLiteral("07020a02"), {150, 10000}, 20000};
+
+// An Enhanced CD: three audio tracks, then a data track in a second session. The CDDB id counts
+// every track; MusicBrainz knows it by the audio session alone.
+struct EnhancedDisc {
+    QString cddbId;
+    std::vector<int> audio;
+    int dataStart;
+    int leadout;
+};
+const EnhancedDisc EnhancedById{QStringLiteral("2a04ae04"), {150, 20000, 40000}, 70000, 90000};
+// Filed in the service under another id: found by the audio session's table of contents.
+const EnhancedDisc EnhancedByToc{QStringLiteral("13042803"), {150, 25000}, 60000, 80000};
+
+// The id and "toc" parameter libdiscid gives for these tracks and this lead-out.
+QStringList LibdiscidOf(const std::vector<int>& starts, int leadout) {
+    int offsets[100] = {leadout};
+    for (size_t i = 0; i < starts.size(); ++i) {
+        offsets[i + 1] = starts[i];
+    }
+    DiscId* disc = discid_new();
+    QStringList out;
+    if (discid_put(disc, 1, static_cast<int>(starts.size()), offsets) != 0) {
+        out << QString::fromLatin1(discid_get_id(disc))
+            << QString::fromLatin1(discid_get_toc_string(disc))
+                   .replace(QLatin1Char(' '), QLatin1Char('+'));
+    }
+    discid_free(disc);
+    return out;
+}
 
 QByteArray Fixture(const QString& name) {
     QFile file(qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/musicbrainz/") + name);
@@ -167,6 +202,8 @@ bool Pick(TConnect& dialog, int count, int row) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(EnhancedDisc)
+
 class TestMusicBrainz : public QObject {
     Q_OBJECT
 
@@ -176,10 +213,59 @@ private slots:
     // The id of the service's own algorithm (SHA-1 of the table of contents, its base64 made
     // safe for addresses), worked out apart from libdiscid.
     void discIdAndToc() {
-        const musicbrainz::DiscToc toc{OneRelease.starts, OneRelease.leadout};
+        const musicbrainz::DiscToc toc{OneRelease.starts, OneRelease.leadout, {}};
         QCOMPARE(musicbrainz::DiscIdOf(toc), QStringLiteral("42qmXSamHqtTuwFWt4_6CBn8Bxo-"));
         QCOMPARE(musicbrainz::TocParameter(toc), QStringLiteral("1+3+51116+150+14665+31585"));
-        QVERIFY(musicbrainz::DiscIdOf({{}, 0}).isEmpty());
+        QVERIFY(musicbrainz::DiscIdOf({{}, 0, {}}).isEmpty());
+    }
+
+    // Which tracks the id is made of: of an Enhanced CD the audio session, whose lead-out is
+    // the session gap before the first data track; every other disc whole.
+    void audioSession_data() {
+        using Flags = std::vector<bool>;
+        using Starts = std::vector<int>;
+        QTest::addColumn<Starts>("starts");
+        QTest::addColumn<int>("leadout");
+        QTest::addColumn<Flags>("audio");
+        QTest::addColumn<Starts>("sessionStarts");
+        QTest::addColumn<int>("sessionLeadout");
+        QTest::newRow("audio only") << Starts{150, 14665, 31585} << 51116 << Flags{true, true, true}
+                                    << Starts{150, 14665, 31585} << 51116;
+        QTest::newRow("kinds unknown")
+            << Starts{150, 14665, 31585} << 51116 << Flags{} << Starts{150, 14665, 31585} << 51116;
+        QTest::newRow("enhanced, one data track")
+            << Starts{150, 20000, 40000, 70000} << 90000 << Flags{true, true, true, false}
+            << Starts{150, 20000, 40000} << 70000 - 11400;
+        QTest::newRow("enhanced, two data tracks")
+            << Starts{150, 20000, 40000, 70000} << 90000 << Flags{true, true, false, false}
+            << Starts{150, 20000} << 40000 - 11400;
+        QTest::newRow("mixed mode: data first")
+            << Starts{150, 20000, 40000} << 60000 << Flags{false, true, true}
+            << Starts{150, 20000, 40000} << 60000;
+        QTest::newRow("mixed mode, a data track last too")
+            << Starts{150, 20000, 40000} << 60000 << Flags{false, true, false}
+            << Starts{150, 20000, 40000} << 60000;
+        QTest::newRow("data only") << Starts{150} << 60000 << Flags{false} << Starts{150} << 60000;
+    }
+
+    void audioSession() {
+        QFETCH(std::vector<int>, starts);
+        QFETCH(int, leadout);
+        QFETCH(std::vector<bool>, audio);
+        QFETCH(std::vector<int>, sessionStarts);
+        QFETCH(int, sessionLeadout);
+        const musicbrainz::DiscToc toc{starts, leadout, audio};
+        const musicbrainz::DiscToc session = musicbrainz::AudioSession(toc);
+        QCOMPARE(session.starts, sessionStarts);
+        QCOMPARE(session.leadout, sessionLeadout);
+        const QStringList expected = LibdiscidOf(sessionStarts, sessionLeadout);
+        QCOMPARE(expected.size(), 2);
+        QCOMPARE(musicbrainz::DiscIdOf(toc), expected[0]);
+        QCOMPARE(musicbrainz::TocParameter(toc), expected[1]);
+        if (sessionStarts != starts) {
+            // Not the id of the whole disc, which MusicBrainz does not know.
+            QVERIFY(musicbrainz::DiscIdOf(toc) != LibdiscidOf(starts, leadout).value(0));
+        }
     }
 
     void parse_data() {
@@ -385,6 +471,67 @@ private slots:
                  qPrintable(requests[1][0] + " after " + requests[0][0]));
         QCOMPARE(world.database("Where.txt"), QByteArray("0f025802=jazz\r\n"));
         QCOMPARE(world.list.itemText(1), QStringLiteral("02) Dusk"));
+    }
+
+    // An Enhanced CD in the drive: the service is asked for the audio session's id, or its
+    // table of contents, and answers only those; the entry is filed under the CDDB id of the
+    // whole disc, the data track left unnamed.
+    void enhancedDisc_data() {
+        QTest::addColumn<EnhancedDisc>("disc");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("by id") << EnhancedById << 1 << "folk"
+                               << QStringList{"01) One", "02) Two", "03) Three", "04) "};
+        QTest::newRow("by table of contents")
+            << EnhancedByToc << 2 << "jazz" << QStringList{"01) Side A", "02) Side B", "03) "};
+    }
+
+    void enhancedDisc() {
+        QFETCH(EnhancedDisc, disc);
+        QFETCH(int, requests);
+        QFETCH(QString, category);
+        QFETCH(QStringList, titles);
+        World world;
+        cdrom::Disc image;
+        for (const int start : disc.audio) {
+            image.toc.tracks.push_back({start, true});
+        }
+        image.toc.tracks.push_back({disc.dataStart, false});
+        image.toc.leadout = disc.leadout;
+        QVERIFY(cdrom::VirtualDrive::create(QLatin1Char('E'), image));
+        DeviceOpen = false;
+        world.player.Drive = QStringLiteral("E:\\");
+        world.player.OpenDevice();
+        QVERIFY(DeviceOpen);
+        QVERIFY(world.player.LoadDisc());
+        QCOMPARE(world.player.DiscId, disc.cddbId);  // the CDDB id counts the data track
+
+        const QStringList session = LibdiscidOf(disc.audio, disc.dataStart - 11400);
+        QCOMPARE(session.size(), 2);
+        {
+            FakeService service;
+            QVERIFY(service.isReady());
+            TConnect dialog(&world.player, &world.list);
+            QVERIFY(RunToEnd(dialog));
+            QCOMPARE(ui::Recorded().messages, QStringList());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            const QList<QStringList> asked = service.requests();
+            QCOMPARE(asked.size(), requests);
+            QVERIFY2(asked[0][1].startsWith("/ws/2/discid/" + session[0] + "?"),
+                     qPrintable(asked[0][1]));
+            if (requests > 1) {
+                QVERIFY2(asked[1][1].startsWith("/ws/2/discid/-?toc=" + session[1] + "&"),
+                         qPrintable(asked[1][1]));
+            }
+        }
+        world.player.CloseDevice();
+        QCOMPARE(world.database("Where.txt"), (disc.cddbId + "=" + category + "\r\n").toLatin1());
+        QStringList shown;
+        for (int i = 0; i < world.list.count(); ++i) {
+            shown << world.list.itemText(i);
+        }
+        QCOMPARE(shown, titles);
     }
 
     void failures_data() {
