@@ -17,6 +17,9 @@ using commands::Command;
 using commands::State;
 
 State TMain::CommandState() const {
+    if (DriveLetters->count() == 0) {
+        return State::NoDrive;
+    }
     if (IsLoading()) {
         return State::Loading;
     }

@@ -108,8 +108,8 @@ void TMain::DiscGone() {
 
 void TMain::Timer1Timer() {
     const CommandsAfter after{this};
-    // While a load runs, the worker has the drive.
-    if (IsLoading()) {
+    // While a load runs, the worker has the drive; with every drive gone there is none.
+    if (IsLoading() || DriveLetters->count() == 0) {
         return;
     }
     if (!Player->GetMediaPresent()) {

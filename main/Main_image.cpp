@@ -38,7 +38,14 @@ void TMain::ShowImageDrive(QChar letter, bool putIn) {
         return;
     }
     DriveLetters->setCurrentIndex(index);
-    DriveLettersChange();
+    if (driveLost) {
+        // The drive that was there has gone: there is nothing to stop on it.
+        driveLost = false;
+        List->clear();
+        StartDrive();
+    } else {
+        DriveLettersChange();
+    }
     if (IsLoading()) {
         connect(LastToc, &Toc::givenBack, this, &TMain::PlayWhenLoaded, Qt::QueuedConnection);
     }

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 
 #include "BuildSettings.h"
@@ -447,6 +448,16 @@ void TMain::FormCreate() {
 }
 
 void TMain::FindCdDrives() {
+    if (ListCdDrives() == 0) {
+        ui::ShowMessage(QStringLiteral("Please buy you a CD-ROM!"), this);
+        EndProgramNow();
+        return;
+    }
+    DriveLetters->setCurrentIndex(-1);
+}
+
+int TMain::ListCdDrives() {
+    DriveLetters->clear();
     // The drives are read once for all 26 letters.
     const drives::Scan scan;
     for (char c = 'a'; c <= 'z'; ++c) {
@@ -456,15 +467,13 @@ void TMain::FindCdDrives() {
         }
     }
     DriveLetters->model()->sort(0);
-    if (DriveLetters->count() == 0) {
-        ui::ShowMessage(QStringLiteral("Please buy you a CD-ROM!"), this);
-        EndProgramNow();
-        return;
-    }
-    if (DriveLetters->count() == 1) {
+    const int count = DriveLetters->count();
+    if (count == 1) {
         DriveLetters->hide();
+    } else if (count > 1) {
+        DriveLetters->show();
     }
-    DriveLetters->setCurrentIndex(-1);
+    return count;
 }
 
 void TMain::StartDrive() {
@@ -482,7 +491,7 @@ void TMain::StartDrive() {
     }
     Player->Drive = SelectedDriveRoot();
     Player->OpenDevice();
-    if (programEnded) {
+    if (programEnded || driveLost) {
         return;
     }
     DrivePaused = false;
@@ -547,9 +556,11 @@ void TMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TMain::FormClose() {
-    if (StopOnExit) {
+    // With every drive gone there is no device left to leave.
+    const bool drive = DriveLetters->count() > 0;
+    if (drive && StopOnExit) {
         Player->Stop();
-    } else if (Player->GetMode() == ModePlay) {
+    } else if (drive && Player->GetMode() == ModePlay) {
         // The disc plays on to the end of its last track after the program has gone; the
         // end includes the length's frames, or the last second of the disc would be cut.
         Player->PlayTo(EndOfTrack(Player->TrackCount));
@@ -557,17 +568,55 @@ void TMain::FormClose() {
     if (SaveOnExit) {
         SaveSettings();
     }
-    Player->CloseDevice();
+    if (drive) {
+        Player->CloseDevice();
+    }
 }
 
-void TMain::PlayerError(QObject* /*Sender*/, uint32_t /*ErrCode*/, const QString& ErrStr) {
+void TMain::PlayerError(QObject* /*Sender*/, uint32_t ErrCode, const QString& ErrStr) {
     // The first error ends the program; where ending is only recorded, later errors of the
     // same command are the echo of the first and are not shown again.
-    if (programEnded) {
+    if (programEnded || driveLost) {
+        return;
+    }
+    // A drive taken away is not the program's fault: the window goes on with the others.
+    if (ErrCode == mci::MCIERR_DRIVE_GONE || ErrCode == mci::MCIERR_NO_SUCH_DRIVE) {
+        DriveLost();
         return;
     }
     ui::ShowMessage(ErrStr, this);
     EndProgramNow();
+}
+
+void TMain::DriveLost() {
+    driveLost = true;
+    Timer->stop();
+    Timer2->stop();
+    QTimer::singleShot(0, this, &TMain::TakeUpRemainingDrives);
+}
+
+void TMain::TakeUpRemainingDrives() {
+    if (programEnded) {
+        return;
+    }
+    // A load on the gone drive ends first (its steps find no disc); the worker has the window.
+    if (IsLoading()) {
+        connect(LastToc.data(), &Toc::givenBack, this, &TMain::TakeUpRemainingDrives,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    const QString shown = DriveLetters->currentText();
+    if (ListCdDrives() == 0) {
+        // Nothing to open: the no-disc look, every command but Exit closed. The gone device
+        // stays the player's until a drive comes, so any late call on it is still an echo.
+        ShowNoDisc();
+        Player->Drive.clear();
+        return;
+    }
+    driveLost = false;
+    DriveLetters->setCurrentIndex(std::max(0, DriveLetters->findText(shown)));
+    List->clear();
+    StartDrive();
 }
 
 void TMain::EndProgramNow() {

@@ -117,6 +117,8 @@ public:
     // Start-up and shutdown.
     void FormCreate();
     void FindCdDrives();
+    // Fills the drive selector with the drives there are now; the count.
+    int ListCdDrives();
     // True when the first-run steps ran.
     bool LoadSettings();
     void FirstRunSetup();
@@ -236,6 +238,12 @@ private:
     void LoadFoundDisc();
     // Ends the program as a player error or a missing drive does: no close steps follow.
     void EndProgramNow();
+    // The device says the drive has gone: the command under way ends on a drive that answers
+    // nothing, then the window takes up the drives that remain.
+    void DriveLost();
+    // The drives are listed afresh; a gone drive is left for the first one there is, which is
+    // opened as a drive chosen in the selector is.
+    void TakeUpRemainingDrives();
     QString SelectedDriveRoot() const;
 
     // The track list: an item's number is its first two characters.
@@ -263,6 +271,9 @@ private:
     QString caption;
     bool closeStepsDone = false;
     bool programEnded = false;
+    // A drive has gone and the window has not yet taken up the rest: the errors of the
+    // command under way are the echo of that one.
+    bool driveLost = false;
     bool refreshing = false;
     int clientHeight = 166;
     // Elapsed seconds within the track as the display last showed them (a held skip starts

@@ -4,6 +4,8 @@ namespace commands {
 
 bool IsOpen(Command command, const Context& c) {
     switch (c.state) {
+        case State::NoDrive:
+            return command == Command::Exit;
         case State::Loading:
             // The worker has the drive and the window until it gives them back.
             return false;

@@ -28,6 +28,7 @@ enum class Command {
 };
 
 enum class State {
+    NoDrive,  // every drive has gone: nothing reaches a device
     NoDisc,   // no disc, a data disc, or the door open
     Loading,  // the load worker has the window
     Stopped,

@@ -589,14 +589,16 @@ void World::act(const Action& a) {
         case Act::CreateOtherDrive:
             if (!otherDrive) {
                 otherDrive = windowtest::CreateDrive(OtherDrive, discs[2]);
+                // A window still on the drive that went (its poll saw no disc there) finds
+                // one in it now, as after an insert.
+                unseen = unseen || chosen() == OtherDrive;
             }
             break;
         case Act::RemoveOtherDrive:
-            // Only while the window does not list it: a listed drive that goes away still ends
-            // the program when chosen or reopened (its device opens on nothing), a fault not
-            // mended yet.
-            if (otherDrive && m.DriveLetters->findText(QStringLiteral("G:")) < 0) {
+            if (otherDrive) {
                 otherDrive = !cdrom::VirtualDrive::remove(OtherDrive);
+                // The window learns it at its next look at the drive.
+                unseen = unseen || chosen() == OtherDrive;
             }
             break;
         case Act::Wait:

@@ -126,6 +126,11 @@ void TestActions::foundSequences_data() {
                         {Act::Wait, 9284},          {Act::Wait, 2042},    {Act::InsertDisc, 3},
                         {Act::NextButton, 0},       {Act::IntroItem, 0},  {Act::PickDrive, 4},
                         {Act::LoadStep, 7},         {Act::LoadStep, 4},   {Act::LoadStep, 40}};
+    QTest::newRow("a listed drive removed, then chosen") << 1u
+                                                         << A{{Act::CreateOtherDrive, 0},
+                                                              {Act::ExitAndRestart, 0},
+                                                              {Act::RemoveOtherDrive, 0},
+                                                              {Act::PickDrive, 5}};
     QTest::newRow("the disc taken out during a load")
         << 1u
         << A{{Act::DriveEject, 0}, {Act::Wait, 1460},  {Act::PreviousKey, 0}, {Act::DriveClose, 0},
