@@ -42,6 +42,8 @@ private slots:
     void driveLetters_data();
     void driveLetters();
     void driveLettersChange();
+    void goneDrive_data();
+    void goneDrive();
     void deviceErrorEndsWithoutCloseSteps();
     void closeLeavesTheDiscPlaying_data();
     void closeLeavesTheDiscPlaying();
@@ -318,6 +320,79 @@ void TestMainWindow::driveLetters() {
     // The first drive is the one opened.
     QCOMPARE(window->DriveLetters->currentIndex(), 0);
     QCOMPARE(window->Player->Drive, listed.first() + QLatin1Char('\\'));
+}
+
+void TestMainWindow::goneDrive_data() {
+    QTest::addColumn<QString>("letters");  // as created; the first holds a disc
+    QTest::addColumn<QChar>("removed");
+    QTest::addColumn<QString>("then");  // pick (the removed drive), play (a second), eject
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>(
+        "trackItems");  // in the track list after: the first drive's disc, reloaded
+    QTest::newRow("chosen in the selector after it went")
+        << "DE" << QChar('E') << "pick" << QStringList{"D:"} << 12;
+    QTest::newRow("the playing drive goes")
+        << "DE" << QChar('D') << "play" << QStringList{"E:"} << 0;
+    QTest::newRow("the only drive goes") << "D" << QChar('D') << "eject" << QStringList{} << 0;
+}
+
+void TestMainWindow::goneDrive() {
+    QFETCH(QString, letters);
+    QFETCH(QChar, removed);
+    QFETCH(QString, then);
+    QFETCH(QStringList, listed);
+    QFETCH(int, trackItems);
+    Window window;
+    for (QChar letter : letters) {
+        QVERIFY(CreateDrive(
+            letter, letter == letters.at(0) ? std::optional(cdrom::DemoDisc()) : std::nullopt));
+    }
+    QVERIFY(window.open());
+    QCOMPARE(window->List->count(), 12);
+    if (then == QLatin1String("play")) {
+        window->PlayClick();
+        window.second();
+    }
+    QVERIFY(cdrom::VirtualDrive::remove(removed));
+    if (then == QLatin1String("pick")) {
+        const int at = window->DriveLetters->findText(QString(removed) + QLatin1Char(':'));
+        window->DriveLetters->setCurrentIndex(at);
+        emit window->DriveLetters->activated(at);
+    } else if (then == QLatin1String("play")) {
+        window.second();
+    } else {
+        QVERIFY(window->Perform(commands::Command::Eject));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(window.waitForLoad());
+
+    // No message, the program goes on, with the drives that are left.
+    QVERIFY(ui::Recorded().messages.isEmpty());
+    QVERIFY(!ui::Recorded().ended);
+    QStringList items;
+    for (int i = 0; i < window->DriveLetters->count(); ++i) {
+        items.append(window->DriveLetters->itemText(i));
+    }
+    QCOMPARE(items, listed);
+    QVERIFY(!window->IsPlaying);
+    QVERIFY(!window->Timer->isActive());
+    QCOMPARE(window->List->count(), trackItems);
+    QVERIFY(window.enabled("Exit1"));
+    if (listed.isEmpty()) {
+        // Nothing left to work on: every command but Exit is closed, the poll touches nothing.
+        QCOMPARE(window.display(), QStringLiteral("(--) --:--"));
+        for (const char* name : {"Play", "Eject", "Eject1", "DriveLetters", "List", "Panel"}) {
+            QVERIFY2(!window.enabled(name), name);
+        }
+        window->Timer1Timer();
+        QVERIFY(!ui::Recorded().ended);
+        return;
+    }
+    QCOMPARE(window->Player->Drive, listed.first() + QLatin1Char('\\'));
+    QCOMPARE(window->DriveLetters->currentIndex(), 0);
+    if (trackItems == 0) {
+        VerifyNoDiscState(window);
+    }
 }
 
 void TestMainWindow::driveLettersChange() {
