@@ -41,6 +41,7 @@ bool TMain::CommandOpen(Command command) const {
     context.lastItemSelected = List->currentIndex() == List->count() - 1;
     context.continuousPlay = ContiniousPlay->isChecked();
     context.validEMail = IsValidEMail(EMail);
+    context.namesFromMusicBrainz = UseMusicBrainz;
     return commands::IsOpen(command, context);
 }
 

@@ -33,6 +33,7 @@ bool IsOpen(Command command, const Context& c) {
             // Next on the last item without Continuous Play would change nothing.
             return !(c.lastItemSelected && !c.continuousPlay);
         case Command::Retrieve:
+            return c.validEMail || c.namesFromMusicBrainz;
         case Command::Submit:
             return c.validEMail;
         default:

@@ -42,6 +42,8 @@ struct Context {
     bool lastItemSelected = false;
     bool continuousPlay = true;
     bool validEMail = false;
+    // Names come from MusicBrainz, which asks for no address; submissions still go to CDDB.
+    bool namesFromMusicBrainz = false;
 };
 
 bool IsOpen(Command command, const Context& context);

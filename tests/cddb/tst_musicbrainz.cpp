@@ -378,7 +378,8 @@ private slots:
     }
 
     // As a user meets it: MusicBrainz chosen in the preferences of an earlier run, Retrieve from
-    // the menu, and the names again after a restart with no service anywhere.
+    // the menu, and the names again after a restart with no service anywhere. MusicBrainz asks
+    // for no e-mail address, so none is set; submitting to CDDB still needs one.
     void retrieveFromTheWindow() {
         WindowTestEnv env;
         ManualClock clock;
@@ -391,7 +392,6 @@ private slots:
         {
             registry::Key key;
             QVERIFY(key.OpenOrCreate(QStringLiteral("Software\\Ondrix")));
-            key.WriteString(QStringLiteral("EMail"), QStringLiteral("listener@example.org"));
             key.WriteDword(QStringLiteral("Names Service"), 1);
             QVERIFY(key.Flush());
         }
@@ -407,6 +407,8 @@ private slots:
         QCOMPARE(window->Player->DiscId, OneRelease.cddbId);
         QVERIFY(UseMusicBrainz);
         QCOMPARE(window->List->itemText(0), QStringLiteral("01)"));
+        QVERIFY(window->RetrievefromCDDB1->isEnabled());
+        QVERIFY(!window->SubmittoCDDB1->isEnabled());
         {
             FakeService service;
             QVERIFY(service.isReady());

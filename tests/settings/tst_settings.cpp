@@ -769,9 +769,10 @@ void TestSettings::cddbLevelAndServiceShownAndStored() {
 void TestSettings::deletingTheAddressDisablesTheCommandsAtOnce() {
     WindowTestEnv env;
     env.removeSettings();
-    // The CDDB commands work on a disc: the drive holds one.
+    // The CDDB commands work on a disc: the drive holds one. Names come from CDDB, which needs
+    // the address.
     QVERIFY(cdrom::VirtualDrive::create('E', DiscOfLengths({30 * 75, 40 * 75}), 0));
-    StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}});
+    StoreSettings({{"EMail", {}, QStringLiteral("me@example.org")}, {"Names Service", 0, {}}});
     Seen seen;
     auto window = StartWindow(seen);
     QTRY_VERIFY(!window->IsLoading());
