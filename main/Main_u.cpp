@@ -500,16 +500,9 @@ void TMain::StartDrive() {
         return;
     }
     Player->SetControls(false, false, false, true, false, false, false, false);
-    RetrievefromCDDB1->setEnabled(false);
-    // Coming from a loaded disc, the disc's own commands have nothing left to work on.
-    RandomOrder->setEnabled(false);
-    PlayList1->setEnabled(false);
-    Contents1->setEnabled(false);
-    SpecialInformation1->setEnabled(false);
     ShowEmptyTexts();
-    Eject->setEnabled(true);
-    Eject1->setEnabled(true);
     DiscState = 1;
+    // Coming from a loaded disc, the disc's own commands have nothing left to work on.
     UpdateCommands();
 }
 
@@ -530,12 +523,6 @@ void TMain::ShowNoDisc() {
     IsPlaying = false;
     DrivePaused = false;
     List->clear();
-    for (QAction* item : {RandomOrder, PlayList1, Contents1, SpecialInformation1, TrackTimeElapsed,
-                          TrackTimeRemaining, RetrievefromCDDB1}) {
-        item->setEnabled(false);
-    }
-    List->setEnabled(false);
-    Panel->setEnabled(false);
     ShowEmptyTexts();
     Eject->setToolTip(QStringLiteral("Close"));
     Eject1->setText(QStringLiteral("Close"));
