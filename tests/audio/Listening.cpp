@@ -5,12 +5,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/audio/DigitalPlay.h"
+#include "platform/audio/ToneImage.h"
+#include "platform/cdrom/CueSheet.h"
 
 namespace listening {
 namespace {
@@ -216,6 +220,56 @@ double Peak(const std::vector<int16_t>& x, int64_t from, int64_t to) {
         most = std::max(most, std::abs(int(x[size_t(i)])));
     }
     return most / 32768.0;
+}
+
+QByteArray CountingSamples(int64_t first, int64_t samples) {
+    QByteArray data(int(samples * 4), Qt::Uninitialized);
+    for (int64_t k = 0; k < samples; ++k) {
+        const int16_t lr[2] = {CountAt(first + k), static_cast<int16_t>(-CountAt(first + k))};
+        std::memcpy(data.data() + k * 4, lr, 4);
+    }
+    return data;
+}
+
+cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach) {
+    const QByteArray data = CountingSamples(0, int64_t(tracks) * framesEach * 588);
+    QFile wave(QDir(folder).filePath(QStringLiteral("count.wav")));
+    if (!wave.open(QIODevice::WriteOnly) ||
+        wave.write(audio::WaveHeader(quint32(data.size())) + data) < 0) {
+        qFatal("cannot write %s", qPrintable(wave.fileName()));
+    }
+    wave.close();
+    QString sheet = QStringLiteral("FILE \"count.wav\" WAVE\n");
+    for (int t = 1; t <= tracks; ++t) {
+        const int at = (t - 1) * framesEach;
+        sheet += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:%4\n")
+                     .arg(t, 2, 10, QLatin1Char('0'))
+                     .arg(at / 4500, 2, 10, QLatin1Char('0'))
+                     .arg(at / 75 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(at % 75, 2, 10, QLatin1Char('0'));
+    }
+    const QString cue = QDir(folder).filePath(QStringLiteral("count.cue"));
+    QFile file(cue);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sheet.toLatin1()) < 0) {
+        qFatal("cannot write %s", qPrintable(cue));
+    }
+    file.close();
+    QString why;
+    const std::optional<cdrom::Disc> disc = cdrom::ReadCueSheet(cue, &why);
+    if (!disc) {
+        qFatal("%s", qPrintable(why));
+    }
+    return *disc;
+}
+
+int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end) {
+    for (int64_t i = from + 1; i < end; ++i) {
+        const int step = x[size_t(i)] - x[size_t(i - 1)];
+        if (step != 1 && step != 1 - CountSpan) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 }  // namespace listening

@@ -1,14 +1,18 @@
 #pragma once
 // Listening to what a test plays: a PulseAudio server of the test's own with a null sink, a
-// recording of that sink's monitor, and what was heard in it (sound and silence, and which
-// tone). Needs pulseaudio and parec; a machine without them skips the tests that listen.
+// recording of that sink's monitor, and what was heard in it (sound and silence, which tone,
+// and which sample of a disc whose samples count). Needs pulseaudio and parec; a machine
+// without them skips the tests that listen.
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/cdrom/Disc.h"
 
 namespace listening {
 
@@ -75,5 +79,22 @@ double LoudestTone(const std::vector<int16_t>& x, int64_t from, int n,
                    const std::vector<double>& candidates);
 // The largest sample, of full scale, in x[from, to).
 double Peak(const std::vector<int16_t>& x, int64_t from, int64_t to);
+
+// A disc whose every sample tells where it lies: the left channel counts 1000, 1001, ... up to
+// 31999 and starts over (the right is its negative), from the first sample of the image on.
+inline constexpr int CountFrom = 1000;
+inline constexpr int CountSpan = 31000;
+
+inline int16_t CountAt(int64_t sample) {
+    return static_cast<int16_t>(CountFrom + sample % CountSpan);
+}
+
+// The counting samples from the image's sample first on, as CD audio.
+QByteArray CountingSamples(int64_t first, int64_t samples);
+// The counting disc of tracks framesEach long, as count.wav and count.cue in the folder.
+cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach);
+// Where in the recording, from a sample on, the count first fails to go on by one sample:
+// a sample lost, heard twice, or faded. -1 when it never does before the end.
+int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end);
 
 }  // namespace listening

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
-#include <cstring>
 
 #include "Listening.h"
 #include "platform/audio/DigitalPlay.h"
@@ -23,6 +22,11 @@
 #include "support/AudioImages.h"
 #include "support/TestEnv.h"
 
+using listening::CountAt;
+using listening::CountFrom;
+using listening::CountingDisc;
+using listening::CountingSamples;
+using listening::FirstBreak;
 using listening::Recorder;
 using listening::Run;
 using mci::MakeTmsf;
@@ -59,68 +63,6 @@ int64_t Seconds(double s) {
 // The runs of sound heard from a sample on; a run that ends with the recording still counts.
 std::vector<Run> HeardFrom(Recorder& rec, int64_t from) {
     return listening::SoundRuns(rec.left(), from);
-}
-
-// A disc whose every sample tells where it lies: the left channel counts 1000, 1001, ... up to
-// 31999 and starts over (the right is its negative), from the first sample of the image on.
-constexpr int CountFrom = 1000;
-constexpr int CountSpan = 31000;
-
-int16_t CountAt(int64_t sample) {
-    return static_cast<int16_t>(CountFrom + sample % CountSpan);
-}
-
-// The counting samples from the image's sample first on.
-QByteArray CountingSamples(int64_t first, int64_t samples) {
-    QByteArray data(int(samples * 4), Qt::Uninitialized);
-    for (int64_t k = 0; k < samples; ++k) {
-        const int16_t lr[2] = {CountAt(first + k), static_cast<int16_t>(-CountAt(first + k))};
-        std::memcpy(data.data() + k * 4, lr, 4);
-    }
-    return data;
-}
-
-cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach) {
-    const QByteArray data = CountingSamples(0, int64_t(tracks) * framesEach * 588);
-    QFile wave(QDir(folder).filePath(QStringLiteral("count.wav")));
-    if (!wave.open(QIODevice::WriteOnly) ||
-        wave.write(audio::WaveHeader(quint32(data.size())) + data) < 0) {
-        qFatal("cannot write %s", qPrintable(wave.fileName()));
-    }
-    wave.close();
-    QString sheet = QStringLiteral("FILE \"count.wav\" WAVE\n");
-    for (int t = 1; t <= tracks; ++t) {
-        const int at = (t - 1) * framesEach;
-        sheet += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:%4\n")
-                     .arg(t, 2, 10, QLatin1Char('0'))
-                     .arg(at / 4500, 2, 10, QLatin1Char('0'))
-                     .arg(at / 75 % 60, 2, 10, QLatin1Char('0'))
-                     .arg(at % 75, 2, 10, QLatin1Char('0'));
-    }
-    const QString cue = QDir(folder).filePath(QStringLiteral("count.cue"));
-    QFile file(cue);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sheet.toLatin1()) < 0) {
-        qFatal("cannot write %s", qPrintable(cue));
-    }
-    file.close();
-    QString why;
-    const std::optional<cdrom::Disc> disc = cdrom::ReadCueSheet(cue, &why);
-    if (!disc) {
-        qFatal("%s", qPrintable(why));
-    }
-    return *disc;
-}
-
-// Where in the recording, from a sample on, the count first fails to go on by one sample:
-// a sample lost, heard twice, or faded. -1 when it never does before the end.
-int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end) {
-    for (int64_t i = from + 1; i < end; ++i) {
-        const int step = x[size_t(i)] - x[size_t(i - 1)];
-        if (step != 1 && step != 1 - CountSpan) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 QString Describe(const std::vector<Run>& runs) {

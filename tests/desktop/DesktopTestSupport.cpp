@@ -63,14 +63,29 @@ bool OnPrivateBus() {
 
 // ---- Session ----
 
-Session::Session(const std::optional<cdrom::Disc>& disc, bool withBus) {
-    if (!windowtest::CreateDrive('E', disc) || !window.open()) {
-        return;
+Session::Session(const std::optional<cdrom::Disc>& disc, bool withBus, windowtest::Pace pace)
+    : window(pace), withBus(withBus) {
+    opened = windowtest::CreateDrive('E', disc) && window.open();
+    if (opened) {
+        join();
     }
+}
+
+bool Session::reopen() {
+    // The integration goes with its window.
+    desk = nullptr;
+    window.close();
+    opened = window.open();
+    if (opened) {
+        join();
+    }
+    return opened;
+}
+
+void Session::join() {
     const QDBusConnection bus =
         withBus ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("no bus"));
     desk = new desktop::Integration(&window.w(), bus, false);
-    opened = true;
     settle();
 }
 

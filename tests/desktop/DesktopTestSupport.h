@@ -32,16 +32,18 @@ void EnterPrivateBus(char** argv);
 bool OnPrivateBus();
 
 // A window on drive E: (holding the disc, or empty), its first load done, joined to the
-// session bus (or to none).
+// session bus (or to none); on a manual clock unless it is to be heard.
 class Session {
 public:
     explicit Session(const std::optional<cdrom::Disc>& disc = cdrom::DemoDisc(),
-                     bool withBus = true);
+                     bool withBus = true, windowtest::Pace pace = windowtest::Pace::Manual);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     bool ready() const { return opened; }
+    // Closes the window and opens a new one on the same drive and home, joined as the first.
+    bool reopen();
     TMain& w() { return window.w(); }
     desktop::Remote& remote() { return *desk->remote(); }
     desktop::Integration& desktop() { return *desk; }
@@ -52,6 +54,9 @@ public:
     windowtest::Window window;
 
 private:
+    void join();
+
+    bool withBus;
     desktop::Integration* desk = nullptr;
     bool opened = false;
 };

@@ -68,7 +68,10 @@ void ResetSettings() {
     PlayListActive = false;
 }
 
-Window::Window() {
+Window::Window(Pace pace) {
+    if (pace == Pace::Manual) {
+        clk.emplace();
+    }
     ResetSettings();
 }
 
@@ -78,9 +81,12 @@ Window::~Window() {
 
 bool Window::open() {
     main = std::make_unique<TMain>();
-    // The handlers are ticked by hand; the timers keep their running state, not their pace.
-    for (QTimer* timer : {main->Timer, main->Timer1, main->Timer2}) {
-        timer->setInterval(24 * 3600 * 1000);
+    // On a manual clock the handlers are ticked by hand; the timers keep their running state,
+    // not their pace.
+    if (clk) {
+        for (QTimer* timer : {main->Timer, main->Timer1, main->Timer2}) {
+            timer->setInterval(24 * 3600 * 1000);
+        }
     }
     return waitForLoad();
 }
@@ -108,7 +114,11 @@ void Window::close() {
 }
 
 void Window::second() {
-    clk.advanceMs(1000);
+    if (!clk) {
+        QTest::qWait(1000);
+        return;
+    }
+    clk->advanceMs(1000);
     main->TimerTimer();
 }
 

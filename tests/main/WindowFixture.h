@@ -1,7 +1,9 @@
 #pragma once
 // A main window on virtual drives with a manual clock, for tests that play a disc as a user
 // would: the window's own timers never fire by themselves (their intervals are stretched), so
-// a test ticks the play clock, the poll and the skip timer by calling their handlers.
+// a test ticks the play clock, the poll and the skip timer by calling their handlers. A test
+// that listens to the play takes the window in real time instead: the system clock, and the
+// timers at their own pace.
 
 #include <QString>
 #include <memory>
@@ -30,11 +32,13 @@ uint32_t DrivePosition(QChar letter);
 // The settings variables as before any settings are read, with a given intro time.
 void ResetSettings();
 
+enum class Pace { Manual, RealTime };
+
 class Window {
 public:
     // A fresh home; its settings key holds no values, so the window starts as on any run
     // after the first, with the first drive.
-    Window();
+    explicit Window(Pace pace = Pace::Manual);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -48,9 +52,10 @@ public:
 
     TMain& w() { return *main; }
     TMain* operator->() { return main.get(); }
-    ManualClock& clock() { return clk; }
+    // Only on a manual clock.
+    ManualClock& clock() { return *clk; }
 
-    // One second of music, then one tick of the play clock.
+    // One second of music, then one tick of the play clock (in real time: the window's own).
     void second();
     // n ticks of the play clock, one second apart.
     void seconds(int n);
@@ -63,7 +68,7 @@ public:
 
 private:
     WindowTestEnv env;
-    ManualClock clk;
+    std::optional<ManualClock> clk;
     std::unique_ptr<TMain> main;
 };
 
