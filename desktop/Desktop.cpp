@@ -54,9 +54,13 @@ void Integration::followTray() {
     }
 }
 
-Integration* Attach(TMain* window) {
+void NameApplication() {
     // The desktop matches the window to its entry (icon, name, media controls) by this name.
     QGuiApplication::setDesktopFileName(QLatin1String(build_settings::AppId));
+}
+
+Integration* Attach(TMain* window) {
+    NameApplication();
     // Without a session bus Qt gives an unconnected bus and says nothing.
     auto* integration = new Integration(window, QDBusConnection::sessionBus(), false);
     integration->followTray();

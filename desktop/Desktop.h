@@ -48,8 +48,11 @@ private:
     Tray* trayIcon = nullptr;
 };
 
+// The name the desktop knows the program by (its desktop entry); before the window is shown.
+void NameApplication();
+
 // The program's hook: the session bus, and the tray as the desktop's panel offers one. The
-// integration belongs to the window.
+// integration belongs to the window. Names the application too.
 Integration* Attach(TMain* window);
 
 }  // namespace desktop

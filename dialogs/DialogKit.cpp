@@ -8,13 +8,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <algorithm>
 #include <utility>
@@ -249,17 +247,9 @@ QIcon Picture(const char* name) {
 }
 
 QPixmap ProgramIcon(int size, qreal pixelRatio) {
-    InitPictures();
-    const int device = qRound(size * pixelRatio);
-    QPixmap pixmap(device, device);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/ondrix/ondrix.svg"));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, device, device));
-    painter.end();
-    pixmap.setDevicePixelRatio(pixelRatio);
-    return pixmap;
+    // Drawn by the icon engine for SVG pictures, a plug-in Qt loads when first asked: the
+    // program does not link the SVG library, so it is not loaded at every start.
+    return Picture("ondrix.svg").pixmap(QSize(size, size), pixelRatio);
 }
 
 }  // namespace dialogs

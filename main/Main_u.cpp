@@ -22,18 +22,14 @@
 #include "BuildSettings.h"
 #include "database/misc_u.h"
 #include "dialogs/DialogKit.h"
+#include "main/ButtonPictures.h"
 #include "main/Main_audio.h"
 #include "main/Toc_u.h"
+#include "main/WindowStyle.h"
 #include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
-
-// The pictures of the speed buttons live in a resource file of the core library; a static
-// library drops it unless someone asks for it by name.
-static void InitButtonPictures() {
-    Q_INIT_RESOURCE(buttons);
-}
 
 namespace {
 
@@ -62,7 +58,7 @@ void PaintWhite(QWidget* w) {
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, QRect place, const QString& hint,
-                             const char* picture) {
+                             buttons::Picture picture) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
@@ -70,7 +66,7 @@ QToolButton* MakeSpeedButton(QWidget* parent, const char* name, QRect place, con
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(QIcon(QStringLiteral(":/buttons/") + QLatin1String(picture)));
+    button->setIcon(buttons::PictureIcon(picture));
     button->setIconSize(QSize(16, 16));
     return button;
 }
@@ -95,7 +91,7 @@ TMain::TMain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    InitButtonPictures();
+    windowstyle::Install();
     dialogs::UseDesignedFaces();
     setObjectName(QStringLiteral("Main"));
     setFont(FaceOfPixels(11));
@@ -144,22 +140,25 @@ void TMain::BuildLayout() {
     Time->adjustSize();
     PaintWhite(Time);
 
-    Play =
-        MakeSpeedButton(client, "Play", QRect(200, 8, 75, 25), QStringLiteral("Play"), "play.svg");
+    Play = MakeSpeedButton(client, "Play", QRect(200, 8, 75, 25), QStringLiteral("Play"),
+                           buttons::Picture::Play);
     Pause = MakeSpeedButton(client, "Pause", QRect(275, 8, 25, 25), QStringLiteral("Pause"),
-                            "pause.svg");
-    Stop =
-        MakeSpeedButton(client, "Stop", QRect(300, 8, 25, 25), QStringLiteral("Stop"), "stop.svg");
-    Previous_Track = MakeSpeedButton(client, "Previous_Track", QRect(200, 40, 25, 25),
-                                     QStringLiteral("Previous Track"), "previous.svg");
-    Skip_Backwards = MakeSpeedButton(client, "Skip_Backwards", QRect(225, 40, 25, 25),
-                                     QStringLiteral("Skip Backwards"), "backwards.svg");
-    Skip_Forwards = MakeSpeedButton(client, "Skip_Forwards", QRect(250, 40, 25, 25),
-                                    QStringLiteral("Skip Forwards"), "forwards.svg");
+                            buttons::Picture::Pause);
+    Stop = MakeSpeedButton(client, "Stop", QRect(300, 8, 25, 25), QStringLiteral("Stop"),
+                           buttons::Picture::Stop);
+    Previous_Track =
+        MakeSpeedButton(client, "Previous_Track", QRect(200, 40, 25, 25),
+                        QStringLiteral("Previous Track"), buttons::Picture::PreviousTrack);
+    Skip_Backwards =
+        MakeSpeedButton(client, "Skip_Backwards", QRect(225, 40, 25, 25),
+                        QStringLiteral("Skip Backwards"), buttons::Picture::SkipBackwards);
+    Skip_Forwards =
+        MakeSpeedButton(client, "Skip_Forwards", QRect(250, 40, 25, 25),
+                        QStringLiteral("Skip Forwards"), buttons::Picture::SkipForwards);
     Next_Track = MakeSpeedButton(client, "Next_Track", QRect(275, 40, 25, 25),
-                                 QStringLiteral("Next Track"), "next.svg");
+                                 QStringLiteral("Next Track"), buttons::Picture::NextTrack);
     Eject = MakeSpeedButton(client, "Eject", QRect(300, 40, 25, 25), QStringLiteral("Eject"),
-                            "eject.svg");
+                            buttons::Picture::Eject);
 
     Label_Artist =
         dialogs::MakeLabel(client, "Label_Artist", QPoint(16, 80), QStringLiteral("Artist:"));

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "desktop/Desktop.h"
+#include "main/FirstFrame.h"
 #include "main/Main_u.h"
 #include "main/ProgramOptions.h"
 #include "platform/cmdline/CommandLine.h"
@@ -49,10 +50,6 @@ int main(int argc, char** argv) {
     // The application title; the window shows it while minimised.
     QApplication::setApplicationName(QStringLiteral("Ondrix"));
     QApplication::setOrganizationName(QStringLiteral("Ondrix"));
-    const QString icon = QStringLiteral(":/ondrix/ondrix.svg");
-    if (QFile::exists(icon)) {
-        QApplication::setWindowIcon(QIcon(icon));
-    }
 
     instance::SingleInstance running(drives::VirtualDrivesFolder());
     const QString request =
@@ -82,8 +79,17 @@ int main(int argc, char** argv) {
     }
 
     TMain window;
-    desktop::Attach(&window);
+    desktop::NameApplication();
     window.show();
+    // The icon, the tray and the media controls once the window is on screen: they load the
+    // SVG plug-in and reach the session bus, nothing the first frame needs.
+    startup::AfterFirstFrame(&window, [&window] {
+        const QString icon = QStringLiteral(":/ondrix/ondrix.svg");
+        if (QFile::exists(icon)) {
+            QApplication::setWindowIcon(QIcon(icon));
+        }
+        desktop::Attach(&window);
+    });
     if (!letter.isNull()) {
         // The window was made with the disc in the drive: what it shows of it is current.
         window.ShowImageDrive(letter, false);

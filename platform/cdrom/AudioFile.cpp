@@ -1,12 +1,12 @@
 #include "platform/cdrom/AudioFile.h"
 
-#include <sndfile.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QLocale>
 #include <QtEndian>
 #include <vector>
+
+#include "platform/cdrom/Sndfile.h"
 
 namespace cdrom {
 namespace {
@@ -57,11 +57,12 @@ QString Channels(int channels) {
 }  // namespace
 
 struct AudioFile::Handle {
+    const Sndfile* sndfile = nullptr;
     SNDFILE* file = nullptr;
     std::vector<int32_t> wide;  // one read's samples as the decoder gives them
     ~Handle() {
         if (file) {
-            sf_close(file);
+            sndfile->close(file);
         }
     }
 };
@@ -93,15 +94,21 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, QString* err
     if (!LooksLikeAudioFile(start) && !start.startsWith("ID3")) {
         return fail(QStringLiteral("not FLAC, WAVE or AIFF audio"));
     }
+    QString unloadable;
+    const Sndfile* sndfile = LoadSndfile(&unloadable);
+    if (!sndfile) {
+        return fail(unloadable);
+    }
     SF_INFO info{};
     auto handle = std::make_unique<Handle>();
-    handle->file = sf_open(path.c_str(), SFM_READ, &info);
+    handle->sndfile = sndfile;
+    handle->file = sndfile->open(path.c_str(), SFM_READ, &info);
     if (decodable) {
         *decodable = handle->file != nullptr;
     }
     if (!handle->file) {
         return fail(QStringLiteral("not audio that can be read (%1)")
-                        .arg(QString::fromUtf8(sf_strerror(nullptr))));
+                        .arg(QString::fromUtf8(sndfile->strerror(nullptr))));
     }
     const QString name = FormatName(info.format);
     if (name.isEmpty() || !IsLossless(info.format)) {
@@ -117,7 +124,7 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, QString* err
         return fail(QStringLiteral("its %1 audio does not say how long it is").arg(name));
     }
     // Float files are scaled to full range; beyond it they clip rather than wrap.
-    sf_command(handle->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sndfile->command(handle->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return std::unique_ptr<AudioFile>(new AudioFile(std::move(handle), info.frames));
 }
 
@@ -130,7 +137,7 @@ int64_t AudioFile::read(int64_t sample, int64_t count, uint8_t* out) {
     }
     count = std::min(count, samples_ - sample);
     if (sample != next_) {
-        if (sf_seek(handle_->file, sample, SEEK_SET) != sample) {
+        if (handle_->sndfile->seek(handle_->file, sample, SEEK_SET) != sample) {
             next_ = -1;  // unknown: the next read seeks again
             return -1;
         }
@@ -138,7 +145,7 @@ int64_t AudioFile::read(int64_t sample, int64_t count, uint8_t* out) {
     }
     std::vector<int32_t>& wide = handle_->wide;
     wide.resize(static_cast<size_t>(count) * DiscChannels);
-    const sf_count_t got = sf_readf_int(handle_->file, wide.data(), count);
+    const sf_count_t got = handle_->sndfile->readfInt(handle_->file, wide.data(), count);
     if (got <= 0) {
         next_ = -1;
         return -1;

@@ -1,6 +1,6 @@
 #pragma once
 // An audio file behind a disc image (FLAC, WAVE of any PCM width, AIFF), decoded through
-// libsndfile into CD audio: 16-bit little-endian stereo samples, left first.
+// libsndfile (loaded on first use) into CD audio: 16-bit little-endian stereo samples, left first.
 //
 // Only 44,100 Hz stereo is a disc's own audio. Wider samples become 16 bits by keeping their
 // 16 most significant bits, so a 16-bit recording kept in a wider file comes back unchanged.
