@@ -1,17 +1,27 @@
 #include "platform/instance/SingleInstance.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
 
 namespace instance {
 namespace {
 
-constexpr qint64 MaxLine = 64 * 1024;
+constexpr qsizetype MaxLine = 64 * 1024;
 
 QString SocketFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -32,7 +42,101 @@ QByteArray Line(const QString& text) {
     return one.toUtf8() + '\n';
 }
 
+QString NotAnswering() {
+    return QStringLiteral("the running player does not answer");
+}
+
+// A socket descriptor closed when it goes out of scope, unless handed on.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd; }
+    int release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+// The socket's address; a path that does not fit is refused rather than cut short, which
+// would name another file.
+bool Address(const QString& path, sockaddr_un& address, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) {
+        if (error) {
+            *error = QStringLiteral("the path is too long for a local socket: %1").arg(path);
+        }
+        return false;
+    }
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+const sockaddr* Generic(const sockaddr_un& address) {
+    return reinterpret_cast<const sockaddr*>(&address);
+}
+
+int NewSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// The other end runs as this user; anyone else is not a player of ours or a start of ours.
+bool PeerIsUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::getuid();
+}
+
+// Waits until the socket is ready for the events or something befell it; false when the
+// time is up first.
+bool Wait(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd one{fd, events, 0};
+        const qint64 left = deadline.remainingTime();  // -1: no end
+        const int ms = left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX));
+        const int ready = ::poll(&one, 1, ms);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
+
+// A later start that has connected: what it has sent of its line, and the answer still to go.
+struct SingleInstance::Client {
+    explicit Client(int fd) : fd(fd) {}
+    ~Client() {
+        for (QSocketNotifier* notifier : {readable, writable}) {
+            if (notifier) {
+                notifier->setEnabled(false);
+                notifier->deleteLater();
+            }
+        }
+        ::close(fd);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    const int fd;
+    QSocketNotifier* readable = nullptr;
+    QSocketNotifier* writable = nullptr;
+    QByteArray received;
+    QByteArray unsent;
+};
 
 SingleInstance::SingleInstance(const QString& drivesFolder, QObject* parent) : QObject(parent) {
     const QByteArray key = QCryptographicHash::hash(
@@ -42,58 +146,216 @@ SingleInstance::SingleInstance(const QString& drivesFolder, QObject* parent) : Q
            QString::fromLatin1(key.toHex().left(16));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    clients.clear();
+    if (listener < 0) {
+        return;
+    }
+    listening->setEnabled(false);
+    // The socket goes with the player, unless a later one has put its own in its place.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) == 0 && there.st_dev == boundDevice &&
+        there.st_ino == boundInode) {
+        ::unlink(name.constData());
+    }
+    ::close(listener);
+}
 
 std::optional<QString> SingleInstance::handOver(const QString& request, int timeoutMs,
                                                 QString* error) const {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return std::nullopt;  // nobody listens (or a socket left by a player that died)
-    }
-    socket.write(Line(request));
-    QByteArray answer;
-    while (!answer.contains('\n')) {
-        if (!socket.waitForReadyRead(timeoutMs) || answer.size() > MaxLine) {
-            if (error) {
-                *error = QStringLiteral("the running player does not answer");
-            }
-            return std::nullopt;
+    const auto fail = [error](const QString& why) -> std::optional<QString> {
+        if (error) {
+            *error = why;
         }
-        answer += socket.readAll();
+        return std::nullopt;
+    };
+    sockaddr_un address;
+    QString why;
+    if (!Address(path, address, &why)) {
+        return fail(why);
     }
-    return QString::fromUtf8(answer.left(answer.indexOf('\n')));
+    const QDeadlineTimer deadline(timeoutMs);
+    const Descriptor socket(NewSocket());
+    if (socket.get() < 0) {
+        return fail(QStringLiteral("cannot make a local socket: %1").arg(qt_error_string(errno)));
+    }
+    while (::connect(socket.get(), Generic(address), sizeof address) != 0 && errno != EISCONN) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return std::nullopt;  // nobody listens (or a socket left by a player that died)
+        }
+        // The player has more starts waiting than it takes at once: it is busy, try again.
+        if (deadline.hasExpired()) {
+            return fail(NotAnswering());
+        }
+        ::poll(nullptr, 0, 10);
+    }
+    if (!PeerIsUser(socket.get())) {
+        return fail(QStringLiteral("the player's socket belongs to another user: %1").arg(path));
+    }
+
+    const QByteArray line = Line(request);
+    qsizetype sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n =
+            ::send(socket.get(), line.constData() + sent, size_t(line.size() - sent), MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += n;
+        } else if (errno != EINTR && (errno != EAGAIN || !Wait(socket.get(), POLLOUT, deadline))) {
+            return fail(NotAnswering());
+        }
+    }
+
+    QByteArray answer;
+    for (;;) {
+        const qsizetype end = answer.indexOf('\n');
+        if (end >= 0) {
+            return QString::fromUtf8(answer.left(end));
+        }
+        if (answer.size() > MaxLine) {
+            return fail(NotAnswering());
+        }
+        char chunk[4096];
+        const ssize_t n = ::read(socket.get(), chunk, sizeof chunk);
+        if (n > 0) {
+            answer.append(chunk, n);
+        } else if (n == 0 ||
+                   (errno != EINTR && (errno != EAGAIN || !Wait(socket.get(), POLLIN, deadline)))) {
+            return fail(NotAnswering());  // closed before its answer, or too slow with it
+        }
+    }
 }
 
 bool SingleInstance::listen(std::function<QString(const QString&)> handler, QString* error) {
-    answer = std::move(handler);
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // handOver found nobody listening, so a socket still there is a dead player's.
-    QLocalServer::removeServer(path);
-    if (!server->listen(path)) {
+    const auto fail = [error](const QString& why) {
         if (error) {
-            *error = server->errorString();
+            *error = why;
         }
         return false;
+    };
+    answer = std::move(handler);
+    sockaddr_un address;
+    if (!Address(path, address, error)) {
+        return false;
     }
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = server->nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, client, [this, client] {
-                if (!client->canReadLine()) {
-                    if (client->bytesAvailable() > MaxLine) {
-                        client->abort();
-                    }
-                    return;
-                }
-                const QString request = QString::fromUtf8(client->readLine()).chopped(1);
-                client->write(Line(answer(request)));
-                client->disconnectFromServer();
-            });
-        }
-    });
+    Descriptor socket(NewSocket());
+    if (socket.get() < 0) {
+        return fail(QStringLiteral("cannot make a local socket: %1").arg(qt_error_string(errno)));
+    }
+    // handOver found nobody listening, so a socket still there is a dead player's.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) == 0 && S_ISSOCK(there.st_mode)) {
+        ::unlink(name.constData());
+    }
+    // Made for the user alone as it appears: no moment in which another user could connect.
+    const mode_t before = ::umask(0177);
+    const int bound = ::bind(socket.get(), Generic(address), sizeof address);
+    const int bindError = errno;
+    ::umask(before);
+    if (bound != 0) {
+        return fail(
+            QStringLiteral("cannot listen on %1: %2").arg(path, qt_error_string(bindError)));
+    }
+    if (::lstat(name.constData(), &there) == 0) {
+        boundDevice = there.st_dev;
+        boundInode = there.st_ino;
+    }
+    if (::listen(socket.get(), SOMAXCONN) != 0) {
+        const int listenError = errno;
+        ::unlink(name.constData());
+        return fail(
+            QStringLiteral("cannot listen on %1: %2").arg(path, qt_error_string(listenError)));
+    }
+    listener = socket.release();
+    listening = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(listening, &QSocketNotifier::activated, this, &SingleInstance::acceptClients);
     return true;
+}
+
+void SingleInstance::acceptClients() {
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            return;  // every waiting start taken
+        }
+        if (!PeerIsUser(fd)) {
+            ::close(fd);  // another user's: refused, unanswered
+            continue;
+        }
+        clients.push_back(std::make_unique<Client>(fd));
+        Client* client = clients.back().get();
+        client->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(client->readable, &QSocketNotifier::activated, this,
+                [this, client] { readFrom(client); });
+    }
+}
+
+void SingleInstance::readFrom(Client* client) {
+    for (;;) {
+        char chunk[16 * 1024];
+        const ssize_t n = ::read(client->fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            return;  // the rest of the line comes later
+        }
+        if (n <= 0) {
+            drop(client);  // gone before its line ended
+            return;
+        }
+        const qsizetype searched = client->received.size();
+        client->received.append(chunk, n);
+        const qsizetype end = client->received.indexOf('\n', searched);
+        if (end > MaxLine || (end < 0 && client->received.size() > MaxLine)) {
+            drop(client);  // no request is that long
+            return;
+        }
+        if (end >= 0) {
+            // One request a connection: whatever follows its line is not read.
+            client->readable->setEnabled(false);
+            const QString request = QString::fromUtf8(client->received.left(end));
+            client->received.clear();
+            client->unsent = Line(answer(request));
+            writeTo(client);
+            return;
+        }
+    }
+}
+
+void SingleInstance::writeTo(Client* client) {
+    while (!client->unsent.isEmpty()) {
+        const ssize_t n = ::send(client->fd, client->unsent.constData(),
+                                 size_t(client->unsent.size()), MSG_NOSIGNAL);
+        if (n >= 0) {
+            client->unsent.remove(0, n);
+        } else if (errno == EAGAIN) {
+            if (!client->writable) {
+                client->writable = new QSocketNotifier(client->fd, QSocketNotifier::Write, this);
+                connect(client->writable, &QSocketNotifier::activated, this,
+                        [this, client] { writeTo(client); });
+            }
+            return;  // the rest when the start has read some
+        } else if (errno != EINTR) {
+            break;  // gone before it had its answer
+        }
+    }
+    drop(client);  // the answer given, the connection ends
+}
+
+void SingleInstance::drop(Client* client) {
+    const auto it = std::find_if(clients.begin(), clients.end(),
+                                 [client](const auto& one) { return one.get() == client; });
+    if (it != clients.end()) {
+        clients.erase(it);
+    }
 }
 
 }  // namespace instance

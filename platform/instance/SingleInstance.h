@@ -3,14 +3,19 @@
 // the user can reach; a later start hands its request to it and ends, so a second double-click
 // on a disc image goes to the window already open.
 //
-// A request is one line of text and so is its answer. Threads: UI thread only.
+// A request is one line of text and so is its answer; the peer on either side must be the
+// same user. Threads: UI thread only.
+
+#include <sys/types.h>
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace instance {
 
@@ -36,8 +41,20 @@ public:
     bool listen(std::function<QString(const QString&)> handler, QString* error = nullptr);
 
 private:
+    struct Client;
+
+    void acceptClients();
+    void readFrom(Client* client);
+    void writeTo(Client* client);
+    void drop(Client* client);
+
     QString path;
-    QLocalServer* server = nullptr;
+    int listener = -1;
+    QSocketNotifier* listening = nullptr;
+    // The socket file this player made, so that it removes its own and no other.
+    dev_t boundDevice = 0;
+    ino_t boundInode = 0;
+    std::vector<std::unique_ptr<Client>> clients;
     std::function<QString(const QString&)> answer;
 };
 
