@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -224,6 +225,42 @@ bool BusClient::set(const QString& interface, const QString& property, const QVa
         call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
              {interface, property, QVariant::fromValue(QDBusVariant(value))});
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// ---- BusLog ----
+
+BusLog::BusLog(BusClient& client) {
+    const QString service = QStringLiteral("org.mpris.MediaPlayer2.ondrix");
+    const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+    client.connection().connect(service, path, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                QStringLiteral("Seeked"), this, SLOT(seeked(qlonglong)));
+    client.connection().connect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("PropertiesChanged"), this,
+                                SLOT(changed(QString, QVariantMap, QStringList)));
+}
+
+bool BusLog::announced(const QString& property) const {
+    return std::any_of(changes.begin(), changes.end(),
+                       [&](const auto& c) { return std::get<1>(c) == property; });
+}
+
+QVariant BusLog::lastValue(const QString& property) const {
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        if (std::get<1>(*it) == property) {
+            return std::get<2>(*it);
+        }
+    }
+    return {};
+}
+
+void BusLog::seeked(qlonglong position) {
+    seeks.append(position);
+}
+
+void BusLog::changed(const QString& interface, const QVariantMap& properties, const QStringList&) {
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        changes.append({interface, it.key(), it.value()});
+    }
 }
 
 // ---- WindowState ----

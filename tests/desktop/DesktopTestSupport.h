@@ -7,6 +7,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "../main/WindowFixture.h"
 #include "desktop/Desktop.h"
@@ -110,6 +113,25 @@ private:
     QString service;
     QString name;
     QDBusConnection bus;
+};
+
+// What the bus says of the player, as another program hears it.
+class BusLog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BusLog(BusClient& client);
+
+    QList<qlonglong> seeks;
+    // Interface and property name of every change announced, with its new value.
+    QList<std::tuple<QString, QString, QVariant>> changes;
+
+    bool announced(const QString& property) const;
+    QVariant lastValue(const QString& property) const;
+
+public slots:
+    void seeked(qlonglong position);
+    void changed(const QString& interface, const QVariantMap& properties, const QStringList&);
 };
 
 // What a user sees of the window and what the drive does.

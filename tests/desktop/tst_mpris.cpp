@@ -102,46 +102,6 @@ QStringList Sorted(QStringList items) {
 
 }  // namespace
 
-// What the bus says, as another program hears it.
-class BusLog : public QObject {
-    Q_OBJECT
-
-public:
-    explicit BusLog(BusClient& client) {
-        client.connection().connect(Service, ObjectPath, PlayerInterface, QStringLiteral("Seeked"),
-                                    this, SLOT(seeked(qlonglong)));
-        client.connection().connect(Service, ObjectPath,
-                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                    QStringLiteral("PropertiesChanged"), this,
-                                    SLOT(changed(QString, QVariantMap, QStringList)));
-    }
-
-    QList<qlonglong> seeks;
-    // Interface and property name of every change announced, with its new value.
-    QList<std::tuple<QString, QString, QVariant>> changes;
-
-    bool announced(const QString& property) const {
-        return std::any_of(changes.begin(), changes.end(),
-                           [&](const auto& c) { return std::get<1>(c) == property; });
-    }
-    QVariant lastValue(const QString& property) const {
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-            if (std::get<1>(*it) == property) {
-                return std::get<2>(*it);
-            }
-        }
-        return {};
-    }
-
-public slots:
-    void seeked(qlonglong position) { seeks.append(position); }
-    void changed(const QString& interface, const QVariantMap& properties, const QStringList&) {
-        for (auto it = properties.begin(); it != properties.end(); ++it) {
-            changes.append({interface, it.key(), it.value()});
-        }
-    }
-};
-
 class TestMpris : public QObject {
     Q_OBJECT
 
