@@ -5,11 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include "BuildSettings.h"
+#include "platform/net/Network.h"
 
 namespace musicbrainz {
 
@@ -132,7 +131,8 @@ DiscToc AudioSession(const DiscToc& toc) {
         return toc;
     }
     DiscToc session;
-    session.starts.assign(toc.starts.begin(), toc.starts.begin() + static_cast<std::ptrdiff_t>(audio));
+    session.starts.assign(toc.starts.begin(),
+                          toc.starts.begin() + static_cast<std::ptrdiff_t>(audio));
     session.audio.assign(audio, true);
     session.leadout = toc.starts[audio] - SessionGapFrames;
     return session;
@@ -246,8 +246,7 @@ QByteArray UserAgent() {
            " ( " + build_settings::MusicBrainzContact + " )";
 }
 
-Lookup::Lookup(QObject* parent)
-    : QObject(parent), network(new QNetworkAccessManager(this)), spacing(new QTimer(this)) {
+Lookup::Lookup(QObject* parent) : QObject(parent), spacing(new QTimer(this)) {
     spacing->setSingleShot(true);
 }
 
@@ -275,10 +274,9 @@ void Lookup::cancel() {
     done = true;
     spacing->stop();
     if (pending != nullptr) {
-        QNetworkReply* reply = pending;
+        net::Reply* reply = pending;
         pending = nullptr;
-        reply->abort();
-        reply->deleteLater();
+        reply->dispose();
     }
 }
 
@@ -291,30 +289,38 @@ void Lookup::send(const QUrl& url) {
         return;
     }
     last.start();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(30000);
     log << QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded);
-    pending = network->get(request);
-    connect(pending, &QNetworkReply::finished, this, [this, reply = pending] { answered(reply); });
-}
-
-void Lookup::answered(QNetworkReply* reply) {
-    reply->deleteLater();
-    if (reply != pending || done) {
+    QString unloadable;
+    net::Access* network = net::LoadAccess(&unloadable);
+    if (network == nullptr) {
+        // Told from the event loop, as an answer would be.
+        QTimer::singleShot(0, this, [this, unloadable] {
+            finish(QStringLiteral("MusicBrainz cannot be reached: %1").arg(unloadable));
+        });
         return;
     }
+    pending =
+        network->get(url, {{"User-Agent", UserAgent()}, {"Accept", "application/json"}}, 30000);
+    pending->onFinished = [this] { answered(); };
+}
+
+void Lookup::answered() {
+    net::Reply* reply = pending;
     pending = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    log << QStringLiteral("HTTP %1 %2")
-               .arg(status)
-               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    // Read before the reply goes; it is dropped once this call is over.
+    const int status = reply->status();
+    const QString reason = reply->reason();
+    const QByteArray body = reply->body();
+    const QString error = reply->errorString();
+    reply->dispose();
+    if (done) {
+        return;
+    }
+    log << QStringLiteral("HTTP %1 %2").arg(status).arg(reason);
     // As the CDDB log keeps them: one character a byte.
     log << QString::fromLatin1(body).split(QLatin1Char('\n'));
     if (status == 0) {
-        finish(QStringLiteral("MusicBrainz cannot be reached: %1").arg(reply->errorString()));
+        finish(QStringLiteral("MusicBrainz cannot be reached: %1").arg(error));
         return;
     }
     if (status == 503) {
@@ -327,9 +333,7 @@ void Lookup::answered(QNetworkReply* reply) {
     if (status == 200) {
         answer = ParseReleases(body, discId, tracks, releases);
     } else if (status != 404) {
-        finish(QStringLiteral("MusicBrainz answered %1 %2.")
-                   .arg(status)
-                   .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+        finish(QStringLiteral("MusicBrainz answered %1 %2.").arg(status).arg(reason));
         return;
     }
     if (answer == Answer::Malformed) {

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
-#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,8 +17,11 @@
 #include <functional>
 #include <vector>
 
-class QNetworkAccessManager;
 class QTimer;
+
+namespace net {
+class Reply;
+}
 
 namespace musicbrainz {
 
@@ -102,12 +104,11 @@ signals:
 
 private:
     void send(const QUrl& url);
-    void answered(QNetworkReply* reply);
+    void answered();
     void finish(const QString& why);
 
-    QNetworkAccessManager* network = nullptr;
     QTimer* spacing = nullptr;
-    QNetworkReply* pending = nullptr;
+    net::Reply* pending = nullptr;
     QString discId;
     QString tocParameter;
     int tracks = 0;

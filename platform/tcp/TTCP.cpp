@@ -1,7 +1,15 @@
 #include "platform/tcp/TTCP.h"
 
 #include <QMetaObject>
-#include <QTcpSocket>
+
+#include "platform/net/Network.h"
+
+namespace {
+
+// Qt's number for an error of no known kind, as a socket gives it.
+constexpr int UnknownSocketError = -1;
+
+}  // namespace
 
 TTCP::TTCP(QObject* owner) : QObject(owner) {}
 
@@ -14,19 +22,15 @@ void TTCP::dropSocket() {
     if (socket == nullptr) {
         return;
     }
-    QTcpSocket* old = socket;
+    net::Connection* old = socket;
     socket = nullptr;
-    old->disconnect(this);
-    old->abort();
-    // The socket may be inside one of its own signals further up the stack.
-    old->deleteLater();
+    old->dispose();
 }
 
 void TTCP::Connect(const QString& host, int port) {
     dropSocket();
     failed = false;
     peerClosed = false;
-    socket = new QTcpSocket(this);
     const uint32_t current = generation;
 
     // Every event goes through the event loop, so none fires inside Connect or SendData, and
@@ -41,20 +45,33 @@ void TTCP::Connect(const QString& host, int port) {
             },
             Qt::QueuedConnection);
     };
-    connect(socket, &QTcpSocket::connected, this,
-            [post, this] { post([this] { socketConnected(); }); });
-    connect(socket, &QTcpSocket::readyRead, this,
-            [post, this] { post([this] { socketReadyRead(); }); });
-    connect(socket, &QTcpSocket::errorOccurred, this,
-            [post, this](QAbstractSocket::SocketError error) {
-                if (error == QAbstractSocket::RemoteHostClosedError) {
-                    peerClosed = true;
-                    return;
+    QString unloadable;
+    net::Access* network = net::LoadAccess(&unloadable);
+    if (network == nullptr) {
+        // No connection can be made: the one failure is told as any other.
+        failed = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, current, unloadable] {
+                if (current == generation) {
+                    socketError(UnknownSocketError, unloadable);
                 }
-                failed = true;
-                const QString text = socket->errorString();
-                post([this, error, text] { socketError(static_cast<int>(error), text); });
-            });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    socket = network->newConnection();
+    socket->onConnected = [post, this] { post([this] { socketConnected(); }); };
+    socket->onReadyRead = [post, this] { post([this] { socketReadyRead(); }); };
+    socket->onError = [post, this](int error, bool closedByPeer) {
+        if (closedByPeer) {
+            peerClosed = true;
+            return;
+        }
+        failed = true;
+        const QString text = socket->errorString();
+        post([this, error, text] { socketError(error, text); });
+    };
     socket->connectToHost(host, static_cast<quint16>(port));
 }
 
@@ -69,7 +86,7 @@ void TTCP::GetData(QString& data, int type, int maxLen) {
     if (socket == nullptr || type != vbString) {
         return;
     }
-    const QByteArray bytes = maxLen < 0 ? socket->readAll() : socket->read(maxLen);
+    const QByteArray bytes = socket->read(maxLen);
     data = QString::fromLatin1(bytes);
 }
 
@@ -90,19 +107,19 @@ int TTCP::State() const {
         return sckClosing;
     }
     switch (socket->state()) {
-        case QAbstractSocket::HostLookupState:
+        case net::Connection::State::HostLookup:
             return sckResolvingHost;
-        case QAbstractSocket::ConnectingState:
+        case net::Connection::State::Connecting:
             return sckConnecting;
-        case QAbstractSocket::ConnectedState:
+        case net::Connection::State::Connected:
             return sckConnected;
-        case QAbstractSocket::BoundState:
+        case net::Connection::State::Bound:
             return sckOpen;
-        case QAbstractSocket::ListeningState:
+        case net::Connection::State::Listening:
             return sckListening;
-        case QAbstractSocket::ClosingState:
+        case net::Connection::State::Closing:
             return sckClosing;
-        case QAbstractSocket::UnconnectedState:
+        case net::Connection::State::Unconnected:
             break;
     }
     return sckClosed;

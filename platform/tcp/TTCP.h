@@ -12,14 +12,17 @@
 // fires, not even one already under way; a new Connect starts a new connection.
 //
 // A peer that ends its side of the connection is no error: an HTTP/1.0 server ends every
-// answer that way. Errors are failures to resolve, connect, send or receive.
+// answer that way. Errors are failures to resolve, connect, send or receive, and the network
+// module missing (see platform/net/Network.h).
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
-class QTcpSocket;
+namespace net {
+class Connection;
+}
 
 class TTCP : public QObject {
     Q_OBJECT
@@ -76,7 +79,7 @@ private:
     void socketReadyRead();
     void socketError(int error, const QString& text);
 
-    QTcpSocket* socket = nullptr;
+    net::Connection* socket = nullptr;
     // Counts connections, so that an event of an earlier one is recognised and dropped.
     uint32_t generation = 0;
     bool failed = false;

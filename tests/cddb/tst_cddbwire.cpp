@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "BuildSettings.h"
+#include "cddb/MusicBrainz.h"
 #include "cddb/TCP_u.h"
 #include "database/misc_u.h"
 #include "platform/tcp/TTCP.h"
@@ -140,6 +141,44 @@ private slots:
         QCOMPARE(tcp.State(), int(TTCP::sckClosed));
         QTest::qWait(50);
         QCOMPARE(events.seen, QStringList{"error"});
+    }
+
+    // Its own test entry runs this with the network module named where there is none: the
+    // control and a MusicBrainz lookup fail as when the network cannot be reached, saying why,
+    // from the event loop.
+    void withoutTheNetworkModule() {
+        const QString module = qEnvironmentVariable("ONDRIX_NETWORK_MODULE");
+        if (QFileInfo::exists(module)) {
+            QSKIP("the network module is there (tst_cddbwire_without_network runs this)");
+        }
+        TTCP tcp;
+        Events events;
+        events.attach(tcp);
+        QString told;
+        auto recordEvent = tcp.OnError;
+        tcp.OnError = [&](QObject* sender, int16_t number, QString& text, int32_t scode,
+                          const QString& source, const QString& help, int32_t context,
+                          bool& cancel) {
+            told = text;
+            recordEvent(sender, number, text, scode, source, help, context, cancel);
+        };
+        events.inside = true;
+        tcp.Connect(QStringLiteral("127.0.0.1"), 1);
+        events.inside = false;
+        QCOMPARE(tcp.State(), int(TTCP::sckError));
+        QTRY_COMPARE(events.seen, QStringList{"error"});
+        QVERIFY2(told.contains(QLatin1String("network module")) && told.contains(module),
+                 qPrintable(told));
+
+        musicbrainz::Lookup lookup;
+        bool finished = false;
+        connect(&lookup, &musicbrainz::Lookup::finished, this, [&] { finished = true; });
+        lookup.start({{150, 20000}, 40000, {}});
+        QVERIFY(!finished);
+        QTRY_VERIFY(finished);
+        QVERIFY2(lookup.failure.startsWith(QLatin1String("MusicBrainz cannot be reached: the "
+                                                         "network module")),
+                 qPrintable(lookup.failure));
     }
 
     void peerEndingTheConnectionIsNoError() {
