@@ -131,7 +131,9 @@ void TestReading::readsAheadAndNoFurther() {
     for (int32_t f = 180; f < 230; ++f) {
         QVERIFY(ahead.take(f, frame.data()));
     }
-    QVERIFY(ahead.waitFor(329, 5000));
+    // The burst begins once frame 224 is taken and stops when the room is full, which may be
+    // before the last takes: it reads at least up to 324, and never past what is free now.
+    QVERIFY(ahead.waitFor(324, 5000));
     QVERIFY(!ahead.waitFor(330, 100));
 }
 
