@@ -272,4 +272,12 @@ int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end) {
     return -1;
 }
 
+QString Describe(const std::vector<Run>& runs) {
+    QStringList parts;
+    for (const Run& r : runs) {
+        parts << QStringLiteral("%1..%2 s").arg(r.first / double(Rate)).arg(r.end / double(Rate));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace listening

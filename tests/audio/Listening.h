@@ -97,4 +97,7 @@ cdrom::Disc CountingDisc(const QString& folder, int tracks, int framesEach);
 // a sample lost, heard twice, or faded. -1 when it never does before the end.
 int64_t FirstBreak(const std::vector<int16_t>& x, int64_t from, int64_t end);
 
+// Runs as seconds into the recording, for a failure's message.
+QString Describe(const std::vector<Run>& runs);
+
 }  // namespace listening

@@ -26,6 +26,7 @@ using listening::CountAt;
 using listening::CountFrom;
 using listening::CountingDisc;
 using listening::CountingSamples;
+using listening::Describe;
 using listening::FirstBreak;
 using listening::Recorder;
 using listening::Run;
@@ -63,14 +64,6 @@ int64_t Seconds(double s) {
 // The runs of sound heard from a sample on; a run that ends with the recording still counts.
 std::vector<Run> HeardFrom(Recorder& rec, int64_t from) {
     return listening::SoundRuns(rec.left(), from);
-}
-
-QString Describe(const std::vector<Run>& runs) {
-    QStringList parts;
-    for (const Run& r : runs) {
-        parts << QStringLiteral("%1..%2 s").arg(r.first / double(Rate)).arg(r.end / double(Rate));
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ public:
     TMain* operator->() { return main.get(); }
     // Only on a manual clock.
     ManualClock& clock() { return *clk; }
+    // The home's folder, for the test's own disc images.
+    QString root() const { return env.root(); }
 
     // One second of music, then one tick of the play clock (in real time: the window's own).
     void second();
