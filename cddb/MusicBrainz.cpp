@@ -1,13 +1,12 @@
 #include "cddb/MusicBrainz.h"
 
-#include <discid/discid.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
 #include "BuildSettings.h"
+#include "cddb/Libdiscid.h"
 #include "platform/net/Network.h"
 
 namespace musicbrainz {
@@ -40,12 +39,16 @@ QString WithDiscId(const DiscToc& whole, Use use) {
     for (int i = 0; i < count; ++i) {
         offsets[i + 1] = toc.starts[static_cast<size_t>(i)];
     }
-    DiscId* disc = discid_new();
-    QString result;
-    if (discid_put(disc, 1, count, offsets) != 0) {
-        result = use(disc);
+    const Libdiscid* discid = LoadLibdiscid();
+    if (!discid) {
+        return {};
     }
-    discid_free(disc);
+    DiscId* disc = discid->create();
+    QString result;
+    if (discid->put(disc, 1, count, offsets) != 0) {
+        result = use(*discid, disc);
+    }
+    discid->free(disc);
     return result;
 }
 
@@ -139,12 +142,14 @@ DiscToc AudioSession(const DiscToc& toc) {
 }
 
 QString DiscIdOf(const DiscToc& toc) {
-    return WithDiscId(toc, [](DiscId* disc) { return QString::fromLatin1(discid_get_id(disc)); });
+    return WithDiscId(toc, [](const Libdiscid& discid, DiscId* disc) {
+        return QString::fromLatin1(discid.id(disc));
+    });
 }
 
 QString TocParameter(const DiscToc& toc) {
-    return WithDiscId(toc, [](DiscId* disc) {
-        return QString::fromLatin1(discid_get_toc_string(disc))
+    return WithDiscId(toc, [](const Libdiscid& discid, DiscId* disc) {
+        return QString::fromLatin1(discid.tocString(disc))
             .replace(QLatin1Char(' '), QLatin1Char('+'));
     });
 }
@@ -261,7 +266,10 @@ void Lookup::start(const DiscToc& toc) {
     byToc = false;
     done = false;
     if (discId.isEmpty()) {
-        finish(QStringLiteral("This disc has no MusicBrainz disc id."));
+        QString unloadable;
+        finish(LoadLibdiscid(&unloadable)
+                   ? QStringLiteral("This disc has no MusicBrainz disc id.")
+                   : QStringLiteral("MusicBrainz cannot be used: %1").arg(unloadable));
         return;
     }
     QUrl url = ServiceUrl();

@@ -43,7 +43,7 @@ DiscToc AudioSession(const DiscToc& toc);
 
 // The MusicBrainz disc id (28 characters), and the table of contents as the lookup's "toc"
 // parameter ("1+3+51116+150+14665+31585"), both of the audio session; empty for a table
-// libdiscid does not take.
+// libdiscid does not take (or when it cannot be loaded).
 QString DiscIdOf(const DiscToc& toc);
 QString TocParameter(const DiscToc& toc);
 

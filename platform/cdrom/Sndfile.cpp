@@ -1,8 +1,8 @@
 #include "platform/cdrom/Sndfile.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "platform/libraries/SharedLibrary.h"
 
 namespace cdrom {
 namespace {
@@ -15,32 +15,25 @@ struct Loaded {
     QString problem;
 };
 
-template <typename Call>
-bool Resolve(void* library, const char* name, Call& call) {
-    call = reinterpret_cast<Call>(::dlsym(library, name));
-    return call != nullptr;
-}
-
 Loaded Load() {
     Loaded loaded;
-    void* library = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
+    QString why;
+    void* library = libraries::Open(LibraryName, &why);
     if (!library) {
-        loaded.problem = QStringLiteral("the audio file library cannot be loaded (%1)")
-                             .arg(QString::fromLocal8Bit(::dlerror()));
+        loaded.problem = QStringLiteral("the audio file library: %1").arg(why);
         return loaded;
     }
     Sndfile calls{};
+    using libraries::Resolve;
     if (!Resolve(library, "sf_open", calls.open) || !Resolve(library, "sf_close", calls.close) ||
         !Resolve(library, "sf_strerror", calls.strerror) ||
         !Resolve(library, "sf_command", calls.command) ||
         !Resolve(library, "sf_seek", calls.seek) ||
         !Resolve(library, "sf_readf_int", calls.readfInt)) {
-        loaded.problem = QStringLiteral("the audio file library %1 lacks a call (%2)")
-                             .arg(QLatin1String(LibraryName), QString::fromLocal8Bit(::dlerror()));
-        ::dlclose(library);
+        loaded.problem = QStringLiteral("the audio file library %1 lacks a call")
+                             .arg(QLatin1String(LibraryName));
         return loaded;
     }
-    // Kept loaded for the life of the process: files opened through it may be read to the end.
     loaded.calls = calls;
     return loaded;
 }

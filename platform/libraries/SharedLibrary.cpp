@@ -1,0 +1,20 @@
+#include "platform/libraries/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace libraries {
+
+void* Open(const char* name, QString* error) {
+    void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (!library && error) {
+        *error = QStringLiteral("%1 cannot be loaded (%2)")
+                     .arg(QLatin1String(name), QString::fromLocal8Bit(::dlerror()));
+    }
+    return library;
+}
+
+void* Symbol(void* library, const char* symbol) {
+    return library ? ::dlsym(library, symbol) : nullptr;
+}
+
+}  // namespace libraries
