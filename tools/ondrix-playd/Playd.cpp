@@ -171,8 +171,8 @@ bool Playd::startSink() {
 }
 
 void Playd::applyVolume() {
-    // The stream's own volume, so the desktop's mixer shows the player's as its own; at full
-    // level the disc's samples go out untouched.
+    // The player's volume, on the sound output: Qt scales the samples by it (the desktop's
+    // mixer still shows the stream at full level); at full level they go out untouched.
     const double volume = double(state ? state->volumePermille : cdrom::FullVolumePermille) /
                           cdrom::FullVolumePermille;
     if (sink && sink->volume() != volume) {
