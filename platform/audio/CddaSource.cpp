@@ -8,12 +8,43 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 
 #include "platform/audio/FrameSource.h"
 #include "platform/cdrom/Drive.h"
+#include "platform/libraries/SharedLibrary.h"
 
 namespace audio {
 namespace {
+
+// libcdio's CD-DA reading, loaded when a drive is first read digitally rather than at every
+// start of every program.
+struct Cdda {
+    decltype(&cdio_cddap_identify_cdio) identify;
+    decltype(&cdio_cddap_verbose_set) verboseSet;
+    decltype(&cdio_cddap_open) open;
+    decltype(&cdio_cddap_close) close;
+    decltype(&cdio_cddap_read) read;
+    decltype(&cdio_cddap_speed_set) speedSet;
+};
+
+const Cdda* LoadCdda() {
+    static const std::optional<Cdda> loaded = []() -> std::optional<Cdda> {
+        void* library = libraries::Open("libcdio_cdda.so.2");
+        Cdda calls{};
+        using libraries::Resolve;
+        if (!Resolve(library, "cdio_cddap_identify_cdio", calls.identify) ||
+            !Resolve(library, "cdio_cddap_verbose_set", calls.verboseSet) ||
+            !Resolve(library, "cdio_cddap_open", calls.open) ||
+            !Resolve(library, "cdio_cddap_close", calls.close) ||
+            !Resolve(library, "cdio_cddap_read", calls.read) ||
+            !Resolve(library, "cdio_cddap_speed_set", calls.speedSet)) {
+            return std::nullopt;
+        }
+        return calls;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 // Fast enough to make up for a few retries, slow enough to keep the drive quiet.
 constexpr int ReadSpeed = 2;
@@ -25,7 +56,7 @@ public:
     explicit CddaSource(std::string device) : device(std::move(device)) {}
     ~CddaSource() override {
         if (drive) {
-            cdio_cddap_close(drive);  // closes the libcdio handle with it
+            cdda->close(drive);  // closes the libcdio handle with it
         } else if (cdio) {
             cdio_destroy(cdio);
         }
@@ -41,7 +72,7 @@ public:
         if (count <= 0) {
             return -1;
         }
-        const long got = cdio_cddap_read(drive, out, frame - cdrom::LeadInFrames, count);
+        const long got = cdda->read(drive, out, frame - cdrom::LeadInFrames, count);
         return got > 0 ? static_cast<int>(got) : -1;
     }
 
@@ -61,29 +92,34 @@ private:
         if (::access(device.c_str(), R_OK) != 0) {
             return false;  // gone, or not ours to read: libcdio need not say so on stderr
         }
+        cdda = LoadCdda();
+        if (!cdda) {
+            return false;  // read as a drive that cannot be read digitally
+        }
         // The driver is found from the path: a device, or a disc image.
         cdio = cdio_open(device.c_str(), DRIVER_UNKNOWN);
         if (!cdio) {
             return false;
         }
-        drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+        drive = cdda->identify(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
         if (!drive) {
             return false;
         }
-        cdio_cddap_verbose_set(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
-        if (cdio_cddap_open(drive) != 0) {
-            cdio_cddap_close(drive);
+        cdda->verboseSet(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
+        if (cdda->open(drive) != 0) {
+            cdda->close(drive);
             drive = nullptr;
             cdio = nullptr;
             return false;
         }
         drive->error_retry = 0;
         // Disc images have no speed; a drive that refuses keeps its own.
-        cdio_cddap_speed_set(drive, ReadSpeed);
+        cdda->speedSet(drive, ReadSpeed);
         return true;
     }
 
     const std::string device;
+    const Cdda* cdda = nullptr;
     bool tried = false;
     std::atomic<bool> cannotOpen{false};
     CdIo_t* cdio = nullptr;
