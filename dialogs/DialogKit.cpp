@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPixmap>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -72,37 +71,9 @@ void FitCaption(QLabel* label) {
     label->resize(room, label->height());
 }
 
-// The style of the program with the drop-down arrow drawn in a narrower button; the text field
-// takes the rest.
-class NarrowArrowStyle : public QProxyStyle {
-public:
-    static constexpr int ArrowWidth = 13;
-    static constexpr int FrameWidth = 2;
-
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
-                         const QWidget* widget) const override {
-        if (control == CC_ComboBox && (part == SC_ComboBoxArrow || part == SC_ComboBoxEditField)) {
-            const QRect all =
-                option->rect.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
-            QRect place =
-                part == SC_ComboBoxArrow
-                    ? QRect(all.right() - ArrowWidth + 1, all.top(), ArrowWidth, all.height())
-                    : QRect(all.left(), all.top(), all.width() - ArrowWidth, all.height());
-            return visualRect(option->direction, option->rect, place);
-        }
-        return QProxyStyle::subControlRect(control, option, part, widget);
-    }
-};
-
 }  // namespace
 
 namespace dialogs {
-
-void UseNarrowArrow(QComboBox* box) {
-    auto* style = new NarrowArrowStyle;
-    style->setParent(box);
-    box->setStyle(style);
-}
 
 void UseDesignedFaces() {
     static const bool chosen = [] {

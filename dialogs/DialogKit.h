@@ -54,9 +54,6 @@ void SetCaption(QLabel* label, const QString& text);
 // A label of a fixed place and size, whatever its text.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text);
 
-// A drop-down list whose arrow takes less of its width, for a list as narrow as a drive letter.
-void UseNarrowArrow(QComboBox* box);
-
 // A push button at a place; the default button is pressed by Enter.
 enum class Default { No, Yes };
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& caption,

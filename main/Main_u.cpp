@@ -185,7 +185,7 @@ void TMain::BuildLayout() {
     DriveLetters->setObjectName(QStringLiteral("DriveLetters"));
     DriveLetters->setGeometry(292, 100, 37, 21);
     DriveLetters->setEditable(false);
-    dialogs::UseNarrowArrow(DriveLetters);
+    windowstyle::UseNarrowArrow(DriveLetters);
     DriveLetters->raise();
 
     // Panels sit at fixed places; the last one reaches to the right edge, as a status bar's
