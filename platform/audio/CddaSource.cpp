@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <optional>
 
 #include "platform/audio/FrameSource.h"
 #include "platform/cdrom/Drive.h"
@@ -29,21 +28,17 @@ struct Cdda {
 };
 
 const Cdda* LoadCdda() {
-    static const std::optional<Cdda> loaded = []() -> std::optional<Cdda> {
-        void* library = libraries::Open("libcdio_cdda.so.2");
-        Cdda calls{};
-        using libraries::Resolve;
-        if (!Resolve(library, "cdio_cddap_identify_cdio", calls.identify) ||
-            !Resolve(library, "cdio_cddap_verbose_set", calls.verboseSet) ||
-            !Resolve(library, "cdio_cddap_open", calls.open) ||
-            !Resolve(library, "cdio_cddap_close", calls.close) ||
-            !Resolve(library, "cdio_cddap_read", calls.read) ||
-            !Resolve(library, "cdio_cddap_speed_set", calls.speedSet)) {
-            return std::nullopt;
-        }
-        return calls;
-    }();
-    return loaded ? &*loaded : nullptr;
+    static const auto loaded = libraries::LoadCalls<Cdda>(
+        "libcdio_cdda.so.2", "libcdio's CD-DA reading", [](void* library, Cdda& calls) {
+            using libraries::Resolve;
+            return Resolve(library, "cdio_cddap_identify_cdio", calls.identify) &&
+                   Resolve(library, "cdio_cddap_verbose_set", calls.verboseSet) &&
+                   Resolve(library, "cdio_cddap_open", calls.open) &&
+                   Resolve(library, "cdio_cddap_close", calls.close) &&
+                   Resolve(library, "cdio_cddap_read", calls.read) &&
+                   Resolve(library, "cdio_cddap_speed_set", calls.speedSet);
+        });
+    return loaded.get(nullptr);
 }
 
 // Fast enough to make up for a few retries, slow enough to keep the drive quiet.
