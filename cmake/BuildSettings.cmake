@@ -18,8 +18,9 @@ set(ONDRIX_MAKER_CREDIT "by the Ondrix makers" CACHE STRING "Credit written afte
 set(ONDRIX_NOTICE "Copyright (c) 2026 the Ondrix makers. Free software." CACHE STRING "The maker's notice in the About box")
 set(ONDRIX_CREDITS_FORMAT "The xmcd disc entry format and the CDDB concept are the work of their original author." CACHE STRING "Credit for the xmcd format and the CDDB concept")
 set(ONDRIX_CREDITS_SERVER "Disc data comes from the CDDB servers of the community that runs them." CACHE STRING "Credit for the CDDB server software and service")
-# Where the program's own modules are installed, from the programs' folder.
-set(ONDRIX_MODULES_DIR ${CMAKE_INSTALL_LIBDIR}/ondrix)
+# Where the program's own modules are installed, from the programs' folder: a folder of their
+# own, not one the loader's cache lists (which would have the package run ldconfig).
+set(ONDRIX_MODULES_DIR ${CMAKE_INSTALL_LIBDIR}/ondrix/modules)
 file(RELATIVE_PATH ONDRIX_MODULES_FROM_PROGRAMS ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${ONDRIX_MODULES_DIR})
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/BuildSettings.h.in ${CMAKE_CURRENT_BINARY_DIR}/generated/BuildSettings.h @ONLY)
