@@ -60,7 +60,6 @@ void NameApplication() {
 }
 
 Integration* Attach(TMain* window) {
-    NameApplication();
     // Without a session bus Qt gives an unconnected bus and says nothing.
     auto* integration = new Integration(window, QDBusConnection::sessionBus(), false);
     integration->followTray();

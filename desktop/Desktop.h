@@ -52,7 +52,7 @@ private:
 void NameApplication();
 
 // The program's hook: the session bus, and the tray as the desktop's panel offers one. The
-// integration belongs to the window. Names the application too.
+// integration belongs to the window. The application is named first (NameApplication).
 Integration* Attach(TMain* window);
 
 }  // namespace desktop

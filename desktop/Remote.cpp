@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "database/misc_u.h"
+#include "main/Main_audio.h"
 #include "main/Main_u.h"
 #include "platform/audio/DigitalPlay.h"
-#include "platform/drives/DriveLetters.h"
 #include "platform/mci/Mci.h"
 #include "player/CdPlayer.h"
 
@@ -291,12 +291,12 @@ bool Remote::seekBy(int64_t offsetUs) {
 }
 
 std::optional<double> Remote::volume() const {
-    const QChar letter = main ? drives::ParseDriveLetter(main->Player->Drive.left(2)) : QChar();
+    const QChar letter = main ? ChosenDrive(*main) : QChar();
     return letter.isNull() ? std::nullopt : audio::DigitalVolumeOf(letter);
 }
 
 bool Remote::setVolume(double volume) {
-    const QChar letter = main ? drives::ParseDriveLetter(main->Player->Drive.left(2)) : QChar();
+    const QChar letter = main ? ChosenDrive(*main) : QChar();
     const bool set = !letter.isNull() && audio::SetDigitalVolume(letter, volume);
     // Also when refused: the volume in force, for whoever took the change for done.
     emit volumeChanged(this->volume().value_or(1.0));

@@ -16,11 +16,11 @@ namespace {
 // How often the chosen drive is asked whether the user has something to be told.
 constexpr int NoticeCheckMs = 1000;
 
+}  // namespace
+
 QChar ChosenDrive(const TMain& window) {
     return window.Player ? drives::ParseDriveLetter(window.Player->Drive.left(2)) : QChar();
 }
-
-}  // namespace
 
 void AddPlaybackMenu(TMain& window) {
     QMenu* options = window.Options;

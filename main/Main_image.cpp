@@ -52,7 +52,7 @@ void TMain::ShowImageDrive(QChar letter, bool putIn) {
 }
 
 void TMain::PlayWhenLoaded() {
-    if (!programEnded && !IsLoading() && !IsPlaying && Play->isEnabled()) {
-        PlayClick();
+    if (!IsPlaying) {
+        Perform(commands::Command::Play);
     }
 }

@@ -26,7 +26,6 @@ signals:
     // UI thread: the window is the user's again (the worker's thread is about to end).
     void givenBack();
 
-public:
 protected:
     void run() override;  // Execute
 

@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     bool putIn = false;
     const QString opened =
         options.discImage.isEmpty() ? QString() : PutImage(options.discImage, letter, putIn);
-    if (!opened.isEmpty()) {
+    if (!letter.isNull()) {
         std::fprintf(stdout, "ondrix: %s\n", qPrintable(opened.mid(3)));
+    } else if (!opened.isEmpty()) {
+        std::fprintf(stderr, "ondrix: %s\n", qPrintable(opened.mid(6)));
     }
 
     TMain window;
