@@ -9,10 +9,10 @@
 
 namespace audio {
 
-inline constexpr int SampleRate = 44'100;
-inline constexpr int Channels = 2;
-inline constexpr int BytesPerSample = 4;  // one stereo sample: left and right, 16 bits each
-inline constexpr int SamplesPerFrame = cdrom::BytesPerFrame / BytesPerSample;  // 588
+using cdrom::BytesPerSample;
+using cdrom::Channels;
+using cdrom::SampleRate;
+using cdrom::SamplesPerFrame;
 
 // Stereo samples from the start of the disc's frame 0.
 inline constexpr int64_t SampleOfFrame(int64_t frame) {

@@ -6,13 +6,11 @@
 #include <QtEndian>
 #include <vector>
 
+#include "platform/cdrom/Disc.h"
 #include "platform/cdrom/Sndfile.h"
 
 namespace cdrom {
 namespace {
-
-constexpr int DiscRate = 44'100;
-constexpr int DiscChannels = 2;
 
 QString FormatName(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -44,7 +42,7 @@ bool IsLossless(int format) {
     return false;
 }
 
-QString Channels(int channels) {
+QString ChannelLayout(int channels) {
     switch (channels) {
         case 1:
             return QStringLiteral("mono");
@@ -114,11 +112,11 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, QString* err
     if (name.isEmpty() || !IsLossless(info.format)) {
         return fail(QStringLiteral("not FLAC, WAVE or AIFF audio"));
     }
-    if (info.samplerate != DiscRate || info.channels != DiscChannels) {
+    if (info.samplerate != SampleRate || info.channels != Channels) {
         return fail(QStringLiteral("holds %1 audio of %2 Hz, %3; a disc's audio is 44,100 Hz "
                                    "stereo")
                         .arg(name, QLocale(QLocale::English).toString(info.samplerate),
-                             Channels(info.channels)));
+                             ChannelLayout(info.channels)));
     }
     if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
         return fail(QStringLiteral("its %1 audio does not say how long it is").arg(name));
@@ -144,7 +142,7 @@ int64_t AudioFile::read(int64_t sample, int64_t count, uint8_t* out) {
         next_ = sample;
     }
     std::vector<int32_t>& wide = handle_->wide;
-    wide.resize(static_cast<size_t>(count) * DiscChannels);
+    wide.resize(static_cast<size_t>(count) * Channels);
     const sf_count_t got = handle_->sndfile->readfInt(handle_->file, wide.data(), count);
     if (got <= 0) {
         next_ = -1;
@@ -152,7 +150,7 @@ int64_t AudioFile::read(int64_t sample, int64_t count, uint8_t* out) {
     }
     next_ += got;
     // The decoder gives every width left-aligned in 32 bits: the top 16 are the disc's sample.
-    for (sf_count_t i = 0; i < got * DiscChannels; ++i) {
+    for (sf_count_t i = 0; i < got * Channels; ++i) {
         qToLittleEndian(static_cast<int16_t>(wide[size_t(i)] >> 16), out + i * 2);
     }
     return got;

@@ -14,8 +14,6 @@
 namespace cdrom {
 namespace {
 
-constexpr int SamplesPerFrame = 588;
-
 struct CueFile {
     QString path;  // absolute
     AudioFormat format = AudioFormat::Binary;
@@ -222,8 +220,8 @@ bool Parser::parseLine(const QStringList& words) {
     }
     // Words about the disc's text and flags, which a table of contents does not hold.
     static const QStringList ignored = {
-        QStringLiteral("SONGWRITER"), QStringLiteral("FLAGS"), QStringLiteral("CATALOG"),
-        QStringLiteral("ISRC"),       QStringLiteral("REM"),   QStringLiteral("CDTEXTFILE"),
+        QStringLiteral("SONGWRITER"), QStringLiteral("FLAGS"),      QStringLiteral("CATALOG"),
+        QStringLiteral("ISRC"),       QStringLiteral("CDTEXTFILE"),
     };
     if (ignored.contains(keyword)) {
         return true;
@@ -284,7 +282,7 @@ bool Parser::onFile(const QStringList& words) {
                                 .arg(words[1], riff && !decodable ? waveWhy : why));
             }
             f.format = AudioFormat::Decoded;
-            bytes = audio->samples() * (BytesPerFrame / SamplesPerFrame);
+            bytes = audio->samples() * BytesPerSample;
         }
     }
     f.frames = (bytes + BytesPerFrame - 1) / BytesPerFrame;

@@ -17,4 +17,14 @@ void* Symbol(void* library, const char* symbol) {
     return library ? ::dlsym(library, symbol) : nullptr;
 }
 
+QString Close(void* library) {
+    // The loader's word on the last call that failed, which names a missing one.
+    const char* why = ::dlerror();
+    const QString text = why ? QString::fromLocal8Bit(why) : QString();
+    if (library) {
+        ::dlclose(library);
+    }
+    return text;
+}
+
 }  // namespace libraries

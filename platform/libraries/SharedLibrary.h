@@ -13,6 +13,9 @@ void* Open(const char* name, QString* error = nullptr);
 // For Resolve.
 void* Symbol(void* library, const char* symbol);
 
+// Lets go of a library whose calls are not all there; what the loader said of the missing one.
+QString Close(void* library);
+
 // The library's call of that name, in the given type; false when it has none.
 template <typename Call>
 bool Resolve(void* library, const char* symbol, Call& call) {
@@ -47,8 +50,8 @@ LoadedCalls<Calls> LoadCalls(const char* name, const char* what, Fill fill) {
     }
     Calls calls{};
     if (!fill(library, calls)) {
-        loaded.problem =
-            QStringLiteral("%1 %2 lacks a call").arg(QLatin1String(what), QLatin1String(name));
+        loaded.problem = QStringLiteral("%1 %2 lacks a call (%3)")
+                             .arg(QLatin1String(what), QLatin1String(name), Close(library));
         return loaded;
     }
     loaded.calls = calls;

@@ -40,14 +40,19 @@ Loaded Load() {
         // The loader stays: unloading would take the module's code from under its objects.
         auto* loader = new QPluginLoader(path);
         loaded.access = qobject_cast<Access*>(loader->instance());
-        if (!loaded.access) {
+        if (loaded.access) {
+            return loaded;
+        }
+        // A copy that cannot be loaded (a build beside an installation, say): the next one.
+        if (loaded.problem.isEmpty()) {
             loaded.problem = QStringLiteral("the network module cannot be loaded (%1)")
                                  .arg(loader->errorString());
         }
-        return loaded;
     }
-    loaded.problem = QStringLiteral("the network module %1 is not installed (looked for %2)")
-                         .arg(QLatin1String(ModuleFile), candidates.join(QLatin1String(", ")));
+    if (loaded.problem.isEmpty()) {
+        loaded.problem = QStringLiteral("the network module %1 is not installed (looked for %2)")
+                             .arg(QLatin1String(ModuleFile), candidates.join(QLatin1String(", ")));
+    }
     return loaded;
 }
 

@@ -23,19 +23,24 @@ private slots:
         QTest::addColumn<QByteArray>("library");
         QTest::addColumn<QByteArray>("second");  // the second call asked for
         QTest::addColumn<QString>("problem");    // empty when every call is there
-        QTest::newRow("every call") << QByteArray("libc.so.6") << QByteArray("strcmp") << "";
+        QTest::addColumn<QString>("names");      // what the problem must also name
+        QTest::newRow("every call") << QByteArray("libc.so.6") << QByteArray("strcmp") << ""
+                                    << "";
         QTest::newRow("no such library")
             << QByteArray("libondrix-none.so.9") << QByteArray("strcmp")
-            << "the string library: libondrix-none.so.9 cannot be loaded (";
+            << "the string library: libondrix-none.so.9 cannot be loaded ("
+            << "";
         QTest::newRow("a call missing")
             << QByteArray("libc.so.6") << QByteArray("ondrix_no_such_call")
-            << "the string library libc.so.6 lacks a call";
+            << "the string library libc.so.6 lacks a call ("
+            << "ondrix_no_such_call";
     }
 
     void loadsWhatIsThereOrSaysWhy() {
         QFETCH(QByteArray, library);
         QFETCH(QByteArray, second);
         QFETCH(QString, problem);
+        QFETCH(QString, names);
         const auto loaded = libraries::LoadCalls<StringCalls>(
             library.constData(), "the string library", [&](void* opened, StringCalls& calls) {
                 return libraries::Resolve(opened, "strlen", calls.length) &&
@@ -49,7 +54,7 @@ private slots:
             QCOMPARE(error, QStringLiteral("untouched"));
         } else {
             QVERIFY(!calls);
-            QVERIFY2(error.startsWith(problem), qPrintable(error));
+            QVERIFY2(error.startsWith(problem) && error.contains(names), qPrintable(error));
         }
     }
 };

@@ -213,14 +213,9 @@ public:
 
     // A status item in a time format; false when the device refuses.
     bool query(uint32_t item, uint32_t format, uint32_t& value, mci::MCIERROR& error) {
-        mci::MciSetParams set;
-        set.timeFormat = format;
-        error = mci::mciSendCommand(id_, mci::MCI_SET, mci::MCI_SET_TIME_FORMAT, &set);
         mci::MciStatusParams p;
         p.item = item;
-        if (error == 0) {
-            error = mci::mciSendCommand(id_, mci::MCI_STATUS, mci::MCI_STATUS_ITEM, &p);
-        }
+        error = send(format, mci::MCI_STATUS, mci::MCI_STATUS_ITEM, &p);
         value = static_cast<uint32_t>(p.returnValue);
         return error == 0;
     }
@@ -273,7 +268,7 @@ int RunStatus(const QStringList& args) {
 }
 
 int DeviceFailed(QChar letter, mci::MCIERROR e) {
-    return Fail(QStringLiteral("%1: %2").arg(letter).arg(ErrorText(e)));
+    return Fail(DriveErrorText(letter, e));
 }
 
 // The drive's own play, as the player's Play is: from a track's start, or on from where the
