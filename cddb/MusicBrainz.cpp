@@ -267,9 +267,12 @@ void Lookup::start(const DiscToc& toc) {
     done = false;
     if (discId.isEmpty()) {
         QString unloadable;
-        finish(LoadLibdiscid(&unloadable)
-                   ? QStringLiteral("This disc has no MusicBrainz disc id.")
-                   : QStringLiteral("MusicBrainz cannot be used: %1").arg(unloadable));
+        const QString why = LoadLibdiscid(&unloadable)
+                                ? QStringLiteral("This disc has no MusicBrainz disc id.")
+                                : QStringLiteral("MusicBrainz cannot be used: %1").arg(unloadable);
+        // Told from the event loop, as every other end of the lookup: the caller may still be
+        // showing its dialog.
+        QTimer::singleShot(0, this, [this, why] { finish(why); });
         return;
     }
     QUrl url = ServiceUrl();

@@ -1,6 +1,5 @@
 #include "dialogs/DialogKit.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>

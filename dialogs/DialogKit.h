@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 
-class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
