@@ -24,6 +24,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
 #include "player/CdPlayer.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestEnv.h"
 
 using musicbrainz::Release;
@@ -77,8 +78,8 @@ QStringList LibdiscidOf(const std::vector<int>& starts, int leadout) {
 }
 
 QByteArray Fixture(const QString& name) {
-    QFile file(qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/musicbrainz/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadAll(qEnvironmentVariable("ONDRIX_FIXTURES") + QStringLiteral("/musicbrainz/") +
+                   name);
 }
 
 QStringList Names(const QList<Release>& releases) {
@@ -173,10 +174,7 @@ struct World {
         player.ShowDiscInfo();
     }
 
-    QByteArray database(const QString& name) const {
-        QFile file(env.databaseFolder() + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray database(const QString& name) const { return ReadAll(env.databaseFolder() + name); }
 };
 
 bool RunToEnd(TConnect& dialog) {
@@ -435,10 +433,7 @@ private slots:
     void severalReleases() {
         World world;
         world.load(TwoReleases);
-        QFile categories(world.env.databaseFolder() + "Category.txt");
-        QVERIFY(categories.open(QIODevice::WriteOnly));
-        categories.write("rock\r\nfolk\r\n../up\r\n");
-        categories.close();
+        WriteAll(world.env.databaseFolder() + "Category.txt", "rock\r\nfolk\r\n../up\r\n");
         FakeService service;
         QVERIFY(service.isReady());
         TConnect dialog(&world.player, &world.list);

@@ -13,6 +13,7 @@
 #include "platform/cdrom/DemoDisc.h"
 #include "platform/cdrom/VirtualDrive.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 using namespace cdrom;
 
@@ -503,10 +504,7 @@ void TestVirtualDrive::cutStateFileIsIncomplete() {
     TestEnv env;
     QVERIFY(VirtualDrive::create(QLatin1Char('E'), ThreeTrackDisc()));
     const QByteArray cut = text.left(text.indexOf(QStringLiteral("disc yes"))).toUtf8();
-    QFile file(VirtualDrive::stateFile(QLatin1Char('E')));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(cut);
-    file.close();
+    WriteAll(VirtualDrive::stateFile(QLatin1Char('E')), cut);
     QString error;
     QVERIFY(!VirtualDrive::read(QLatin1Char('E'), &error));
     QVERIFY2(
@@ -515,8 +513,7 @@ void TestVirtualDrive::cutStateFileIsIncomplete() {
     VirtualDrive drive(QLatin1Char('E'));
     QCOMPARE(drive.stop(), Error::Hardware);
     QVERIFY(!VirtualDrive::insert(QLatin1Char('E'), ThreeTrackDisc()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), cut);
+    QCOMPARE(ReadAll(VirtualDrive::stateFile(QLatin1Char('E'))), cut);
 }
 
 void TestVirtualDrive::extremeTimesEndThePlay_data() {
