@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "platform/cdrom/VirtualDrive.h"
@@ -108,6 +109,30 @@ void TestImageHandOff::secondStartHandsItsSheetOver() {
     const ToolRun again = RunBuiltProgram("ondrix", {images.path("one.cue")}, {}, environment);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
     QVERIFY2(PlaysSheet(images.path("one.cue")), next.readAllStandardError().constData());
+
+    // A first start with a sheet it refuses: the window opens and shows why, and the terminal
+    // is told the reason on standard error, as a later start's refusal is.
+    next.terminate();
+    QVERIFY(next.waitForFinished(5000));
+    QProcess refusing;
+    refusing.setProgram(first.program());
+    refusing.setArguments({images.path("broken.cue")});
+    refusing.setProcessEnvironment(environment);
+    refusing.start();
+    QVERIFY(refusing.waitForStarted());
+    const auto stopRefusing = qScopeGuard([&] {
+        refusing.terminate();
+        refusing.waitForFinished(5000);
+    });
+    static const QRegularExpression reason(
+        QStringLiteral("^ondrix: .*broken\\.cue, line 1: cannot open FILE \"1\\.gone\""),
+        QRegularExpression::MultilineOption);
+    QString told;
+    // Once the window listens, all it tells at start has been written.
+    QTRY_VERIFY_WITH_TIMEOUT(player.handOver(QStringLiteral("show"), 1000).has_value(), 15'000);
+    QTRY_VERIFY2_WITH_TIMEOUT((told += QString::fromLocal8Bit(refusing.readAllStandardError()),
+                               reason.match(told).hasMatch()),
+                              qPrintable(told), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestImageHandOff)
